@@ -15,7 +15,8 @@
 //            ("neubrandenburg" is the bundled city, read from the place cache)
 // --keys     input events, words ACTION@FRAME with frames counted from 0:
 //              key:NAME@F (a key-binding name: SPACE, SHIFT+W, F9, _7 ...),
-//              click:X,Y@F  rclick:X,Y@F  mclick:X,Y@F  move:X,Y@F  wheel:+N@F,
+//              click:X,Y@F  rclick:X,Y@F  mclick:X,Y@F  move:X,Y@F  wheel:+N@F
+//              (a click moves the mouse to its point first, as a real one does),
 //              down:NAME@F and up:NAME@F hold a key or MOUSE_LEFT/RIGHT/MIDDLE
 //              (pressed where the mouse is) from one frame to another,
 //              type:TEXT@F types TEXT's characters ("%20" a blank),

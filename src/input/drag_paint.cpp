@@ -16,6 +16,7 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "state/coop_state.h"
+#include "state/dev_state.h"
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "state/sandbox.h"
@@ -174,7 +175,8 @@ void update_spray(f32 dt_real) {
     }
     s.accumulator += dt_real * rate;
     const V2 cursor = input.mouse_pos;
-    const bool free_view = camera.glide_on;
+    // The glide and the cinematic view draw no HUD: the whole window sprays.
+    const bool free_view = camera.glide_on || dev_state.cinematic;
     if (free_view || !mouse_over_hud(cursor)) {
         const V2 centre = screen_to_ground(cursor);
         while (s.accumulator >= 1) {
@@ -389,11 +391,11 @@ void commit_paint(V2 cursor) {
         return;
     }
     if (m.aiming) {
-        if (!m.aim_railgun && game_status.game_state == Game_State::Planning) {
-            const V2 d = cursor - input.press_pos;
-            tut_actions |= std::fabs(d.x) < 5 && std::fabs(d.y) < 5 ? TUT_AIM_CLICK : TUT_AIM_DRAG;
-        }
-        aim_release(cursor);
+        // The tutorial hears of a sniper placed while planning: aimed by a
+        // click when released where it was pressed, else by a drag.
+        const bool sniper_plan = !m.aim_railgun && game_status.game_state == Game_State::Planning;
+        const bool still = click_still(cursor, m.aim_mouse);
+        if (aim_release(cursor) && sniper_plan) tut_actions |= still ? TUT_AIM_CLICK : TUT_AIM_DRAG;
         return;
     }
     const V2 ground = screen_to_ground(cursor);

@@ -204,6 +204,7 @@ void tool_select(Tool t) {
                 if (planning() && config.safezone_free_zones <= 0) {
                     confirm_open(lang_get("confirm.zones_disabled.title"), lang_get("confirm.zones_disabled.body"),
                                  nullptr, Bind::None);
+                    confirm_modal.ok_only = true;  // a notice: nothing to answer
                     break;
                 }
                 if (!stock_ok(t)) break;
@@ -251,6 +252,8 @@ void tool_tip_once(Tool t) {
     settings_save();
     if (mine) confirm_open(lang_get("confirm.mine_tip.title"), lang_get("confirm.mine_tip.body"), nullptr, Bind::None);
     else confirm_open(lang_get("confirm.para_tip.title"), lang_get("confirm.para_tip.body"), nullptr, Bind::None);
+    // A tip asks nothing: one OK button.
+    confirm_modal.ok_only = true;
 }
 
 // ---- disarming and cancelling ----

@@ -150,6 +150,7 @@ void vehicle_click(Tool t, V2 p) {
         tank_drop_click(p);
         replay_add_kind14(p);
     }
+    sesslog_unit(t, p, {0, 0});
     hint(t == Tool::APC ? "hud.apc_inbound" : t == Tool::Bus ? "hud.bus_inbound" : "hud.tank_inbound");
     tool_disarm_all();
 }
@@ -181,6 +182,7 @@ void dozer_click(V2 p) {
         if (game_status.game_state == Game_State::Playing && !applying_recorded())
             replay_add(Replay_Kind::Dozer, replay_pack(a), replay_pack(p), 0, {});
     }
+    sesslog_unit(Tool::Dozer, a, p - a);
     hint("hud.bulldozer_inbound");
     tool_disarm_all();
 }
@@ -233,6 +235,7 @@ bool turret_place(i64 site, Tool t, V2 aim) {
     f32 base = railgun ? config.cost_railgun : config.cost_nest;
     V2 c = bldg_stand(site);
     if (!place_check(c, railgun ? Stock_Item::Railgun : Stock_Item::Nest, roof_discount(base, site))) return false;
+    sesslog_unit(Tool::Nest, c, aim);
     sfx_play(Sfx::Unit_Place);
     if (railgun || planning()) {
         placed_unit_spawn(Kind::Nest, site, aim, railgun ? Payload::Railgun : Payload::Blast);
@@ -263,6 +266,7 @@ bool sniper_place(i64 site, V2 aim) {
     f32 cost = std::max(stock_price(Stock_Item::Sniper) - discount, 0.0f);
     if (funds_check(cost, c)) return false;
     if (!stock_spend(Stock_Item::Sniper, 1, discount, 0)) return false;
+    sesslog_unit(Tool::Sniper, c, aim);
     sfx_play(Sfx::Unit_Place);
     if (planning()) {
         placed_unit_spawn(Kind::Sniper, site, aim, Payload::Blast);
@@ -494,15 +498,15 @@ void world_press(V2 pick, V2 ground, V2 screen, bool shift) {
     }
 }
 
-void aim_release(V2 screen) {
+bool aim_release(V2 screen) {
     Tool_State& m = tool_state;
-    if (!m.aiming) return;
+    if (!m.aiming) return false;
     m.aiming = false;
     V2 release = screen_to_ground(screen);
     V2 from = v2_len2(release - m.aim_point) < 1 ? m.aim_building_pos : m.aim_point;
     V2 aim = release - from;
-    if (m.aim_railgun) turret_place(m.aim_building, Tool::Railgun, aim);
-    else sniper_place(m.aim_building, aim);
+    if (m.aim_railgun) return turret_place(m.aim_building, Tool::Railgun, aim);
+    return sniper_place(m.aim_building, aim);
 }
 
 // ---- lookups ----

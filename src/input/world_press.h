@@ -24,7 +24,7 @@
 
 void world_press(V2 pick, V2 ground, V2 screen, bool shift);
 // The left release of an aim under way: places the sniper or railgun.
-void aim_release(V2 screen);
+bool aim_release(V2 screen);
 void tool_click(Tool t, V2 point);
 // The roof site under the point (its building), or -1 (told why).
 i64 tower_site_check(V2 pick);

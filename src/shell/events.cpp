@@ -618,6 +618,10 @@ void event_handle(App_Event* ev) {
         ev->mouse_dy /= s;
     }
     if (install_state.job || install_closing != 0) return;
+    // The play screen's pointer follows every mouse event, also those a dialog
+    // or a menu over it takes: a spray or a hover right after the dialog closes
+    // works at the pointer, not where it was when the dialog opened.
+    if (game_status.app_mode == App_Mode::Play && is_mouse_event(ev->type)) input.mouse_pos = event_pos(ev);
     floor_requests_run();
     held_keys_update(ev);
     window_focus_update(ev);

@@ -366,11 +366,19 @@ void run_frame() {
             ev.mouse_x = s.mouse_x;
             ev.mouse_y = s.mouse_y;
         }
-        s.held = held_after(s.held, ev);
-        ev.modifiers |= s.held;
         ev.frame_count = app_frame_count();
         ev.window_width = ev.framebuffer_width = app_width();
         ev.window_height = ev.framebuffer_height = app_height();
+        App_Event move;
+        if (script_pointer_move(ev, s.mouse_x, s.mouse_y, &move)) {
+            // With the buttons held before this one goes down or up.
+            move.modifiers = s.held;
+            s.mouse_x = move.mouse_x;
+            s.mouse_y = move.mouse_y;
+            shell_event(&move);
+        }
+        s.held = held_after(s.held, ev);
+        ev.modifiers |= s.held;
         if (ev.type == App_Event_Type::Mouse_Move || ev.type == App_Event_Type::Mouse_Down ||
             ev.type == App_Event_Type::Mouse_Up) {
             ev.mouse_dx = ev.mouse_x - s.mouse_x;
@@ -395,6 +403,17 @@ void run_frame() {
 }
 
 }  // namespace
+
+bool script_pointer_move(const App_Event& ev, f32 at_x, f32 at_y, App_Event* move) {
+    const bool button = ev.type == App_Event_Type::Mouse_Down || ev.type == App_Event_Type::Mouse_Up;
+    if (!button || (ev.mouse_x == at_x && ev.mouse_y == at_y)) return false;
+    *move = ev;
+    move->type = App_Event_Type::Mouse_Move;
+    move->mouse_button = App_Mouse_Button::Invalid;
+    move->mouse_dx = ev.mouse_x - at_x;
+    move->mouse_dy = ev.mouse_y - at_y;
+    return true;
+}
 
 bool script_play_idle() {
     // The map welcome waits for a calm planning phase: once the battle has

@@ -53,7 +53,12 @@
 // reports them, every event carries the bits of the modifier keys and mouse
 // buttons held at that moment (a held middle button and LEFT_ALT: a tilt drag).
 //
-// Entry points: script_parse, scripted_run, scripted_run_delay, scripted_run_extend.
+// A click word (click, rclick, mclick, wclick, wrclick) at a point the pointer
+// is not at moves the pointer there first, as a real pointer does before its
+// button goes down.
+//
+// Entry points: script_parse, scripted_run, scripted_run_delay, scripted_run_extend,
+// script_pointer_move.
 #pragma once
 #include <string>
 #include <string_view>
@@ -82,6 +87,10 @@ bool script_parse(std::string_view text, std::vector<Script_Event>* out, std::st
 // What wait:idle waits for: playing a map with nothing loading, the camera
 // intro and the tutorial panel's intro over, no map welcome pending.
 bool script_play_idle();
+// The move the pointer makes before a button event away from where it is
+// (at_x, at_y, window pixels): true and the move in *move (the button's
+// point, its distance from the old one, no button), else false.
+bool script_pointer_move(const App_Event& ev, f32 at_x, f32 at_y, App_Event* move);
 
 struct Scripted_Run {
     i64 frames = 300;

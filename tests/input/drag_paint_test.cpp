@@ -9,6 +9,8 @@
 #include "input/drag_paint.h"
 #include "lang/lang.h"
 #include "state/input_state.h"
+#include "state/dev_state.h"
+#include "input/toolbar.h"
 #include "state/selection.h"
 #include "support/near2.h"
 #include "support/sesslog_lines.h"
@@ -103,6 +105,42 @@ TEST_F(Drag_Paint, SprayRateFollowsTheStockAndItsCap) {
     EXPECT_EQ(cancels[1]["count"], 101);
     EXPECT_NEAR(cancels[1]["center"]["world"][0].get<double>(), 200, 3);
     EXPECT_LE(cancels[1]["bounds"]["x1"].get<double>() - cancels[1]["bounds"]["x0"].get<double>(), 6.05);
+}
+
+// Over the toolbar a spray lays nothing, unless the HUD is not drawn (the
+// camera glide or the cinematic view): then the whole window is the map.
+TEST_F(Drag_Paint, SprayOverTheToolbarOnlyWhereTheHudIsShown) {
+    lay({});
+    game_status.game_state = Game_State::Playing;
+    config.police_spray_rate = 10;
+    config.police_spray_radius = 3;
+    camera.zoom = 1;
+    camera.centre = {200, 200};
+    const Bar_Rect bar = layout_toolbar();
+    ASSERT_GT(bar.x1, bar.x0);
+    input.mouse_pos = {(bar.x0 + bar.x1) / 2, (bar.y0 + bar.y1) / 2};
+    struct Case {
+        const char* name;
+        bool glide, cinematic;
+        bool lays;
+    };
+    const Case cases[] = {
+        {"HUD shown", false, false, false},
+        {"camera glide", true, false, true},
+        {"cinematic view", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera.glide_on = c.glide;
+        dev_state.cinematic = c.cinematic;
+        stage_globals.stock[(size_t)Stock_Item::Police] = 20;
+        spray_begin(Tool::Police);
+        update_spray(1.0f);
+        EXPECT_EQ(spray_state.laid > 0, c.lays);
+        spray_end();
+    }
+    camera.glide_on = false;
+    dev_state.cinematic = false;
 }
 
 TEST_F(Drag_Paint, HoldRadiusAndCorridorPrice) {

@@ -14,6 +14,7 @@
 #include "state/input_state.h"
 #include "state/player_settings.h"
 #include "zones/safezone.h"
+#include "support/temp_dir.h"
 
 struct Tools : ::testing::Test {
     void SetUp() override {
@@ -92,6 +93,7 @@ TEST_F(Tools, SafeZoneArmsTogglesAndStaysOffWhereZonesAreOff) {
     tool_select(Tool::SafeZone);
     EXPECT_EQ(tool_armed(), Tool::None);
     EXPECT_TRUE(confirm_modal.open) << "the player is told zones are off here";
+    EXPECT_TRUE(confirm_modal.ok_only);
     confirm_modal = Confirm_Modal{};
     game_status.game_state = Game_State::Won;
     config.safezone_free_zones = 4;
@@ -202,4 +204,37 @@ TEST_F(Tools, OnceRowsSkipRepeatsOthersRepeat) {
     game_status.game_state = Game_State::Planning;
     bind_act(Bind::Slot4, true);
     EXPECT_EQ(tool_armed(), Tool::Nest);
+}
+
+// Each one-time tip is a notice with one OK button, shown once per player and
+// not while the camera glide, the cinematic view or a menu holds the screen.
+TEST_F(Tools, OneTimeTipsAreNoticesShownOnce) {
+    Temp_Cwd cwd;
+    struct Case {
+        const char* name;
+        Tool tool;
+        bool Player_Settings::*seen;
+    };
+    const Case cases[] = {
+        {"paratroopers", Tool::Police, &Player_Settings::para_tip_seen},
+        {"mine", Tool::Mine, &Player_Settings::mine_tip_seen},
+        {"chemical mine", Tool::ChemMine, &Player_Settings::mine_tip_seen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player_settings = Player_Settings{};
+        confirm_modal = Confirm_Modal{};
+        dev_state.cinematic = true;
+        tool_tip_once(c.tool);
+        EXPECT_FALSE(confirm_modal.open);
+        EXPECT_FALSE(player_settings.*c.seen);
+        dev_state.cinematic = false;
+        tool_tip_once(c.tool);
+        ASSERT_TRUE(confirm_modal.open);
+        EXPECT_TRUE(confirm_modal.ok_only);
+        EXPECT_TRUE(player_settings.*c.seen);
+        confirm_modal = Confirm_Modal{};
+        tool_tip_once(c.tool);
+        EXPECT_FALSE(confirm_modal.open);
+    }
 }

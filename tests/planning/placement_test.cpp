@@ -6,6 +6,10 @@
 #include "placement_fixture.h"
 
 #include "abilities/para_drops.h"
+#include "input/drag_paint.h"
+#include "state/input_state.h"
+#include "state/tutorial_state.h"
+#include "support/sesslog_lines.h"
 #include "planning/unit_price.h"
 
 namespace {
@@ -54,6 +58,22 @@ TEST_F(Placements, RoofUnitsPayTheirBuildingsPrice) {
     EXPECT_EQ(last_label(), "bar.err.holds_mortar");
     EXPECT_EQ(garrison_place(0), -1);
     EXPECT_EQ(last_label(), "bar.err.holds_sniper");
+}
+
+// A sniper or a turret put on a roof is written to the session log with its
+// aim, as every other placement is; a refused one is not.
+TEST_F(Placements, RoofPlacementsAreLoggedWithTheirAim) {
+    sesslog_open_in_memory();
+    EXPECT_TRUE(sniper_place(0, {0, 1}));
+    EXPECT_TRUE(turret_place(1, Tool::Nest, {1, 0}));
+    stage_globals.money = 0;
+    EXPECT_FALSE(sniper_place(2, {1, 0}));
+    const std::vector<nlohmann::json> placed = sesslog_pending("place");
+    sesslog_close_in_memory();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_NEAR(placed[0]["aim_deg"].get<double>(), 90, 0.1);
+    EXPECT_NEAR(placed[1]["aim_deg"].get<double>(), 0, 0.1);
+    EXPECT_NE(placed[0]["what"], placed[1]["what"]);
 }
 
 TEST_F(Placements, GarrisonsStackAndMark) {
@@ -143,6 +163,42 @@ TEST_F(Placements, SniperAimsOnRelease) {
     ASSERT_EQ(units.n_sniper, 1);
     EXPECT_NEAR(units.dirs[0].x, 1, 1e-3f);
     EXPECT_FLOAT_EQ(stage_globals.money, 10000 - 50);
+}
+
+// Releasing a sniper aim tells the tutorial how it was aimed: a release where
+// the press was (under 5 units) is a click, farther a drag; a sniper that was
+// not placed tells it nothing.
+TEST_F(Placements, SniperAimReleaseTellsTheTutorialHowItWasAimed) {
+    camera.centre = {30, 30};
+    camera.zoom = camera.zoom_target = 1;
+    camera_window = {200, 200, 1};
+    struct Case {
+        const char* name;
+        f32 release_dx;
+        f32 money;
+        u32 heard;
+    };
+    const Case cases[] = {
+        {"a click", 3, 10000, TUT_AIM_CLICK},
+        {"a drag", 12, 10000, TUT_AIM_DRAG},
+        {"refused", 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage_globals.money = c.money;
+        tut_actions = 0;
+        input.press_pos = {-500, -500};  // a camera drag's press, long ago
+        tool_select(Tool::Sniper);
+        const V2 press = world_to_screen({30, 30}, 0);
+        world_press({30, 30}, {30, 30}, press, false);
+        ASSERT_TRUE(tool_state.aiming);
+        commit_paint({press.x + c.release_dx, press.y});
+        EXPECT_FALSE(tool_state.aiming);
+        EXPECT_EQ(tut_actions & (TUT_AIM_CLICK | TUT_AIM_DRAG), c.heard);
+        tool_disarm();
+        units_reset();
+    }
+    tut_actions = 0;
 }
 
 // Taken from the battle stock during the battle (no money), the Turret and

@@ -14,6 +14,8 @@
 #include "menus/confirm.h"
 #include "menus/credits.h"
 #include "online/leaderboard.h"
+#include "menus/widgets.h"
+#include "abilities/spray.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
@@ -254,6 +256,35 @@ TEST_F(Events_Test, ADialogOpenedLetsGoOfTheDragsAtTheNextEvent) {
         EXPECT_FALSE(input.pan_drag);
         EXPECT_FALSE(confirm_release_due);
     }
+}
+
+// The paratrooper tip comes up as the tool is armed in battle. The click
+// that answers it goes to the dialog alone; the pointer the play screen keeps
+// follows the moves the dialog took, so the next press sprays where it is.
+TEST_F(Events_Test, TheTipDialogTakesItsClickAndThePointerStaysKnown) {
+    game_status.game_state = Game_State::Playing;
+    tool_state.armed = Tool::Police;
+    spray_state = Spray_State{};
+    send(mouse(App_Event_Type::Mouse_Move, 30, 40, App_Mouse_Button::Invalid));
+    confirm_open("tip", "body", nullptr, Bind::None);
+    confirm_modal.ok_only = true;
+    confirm_widgets();
+    ASSERT_FALSE(widgets.empty());
+    const V2 ok = {(widgets[0].x0 + widgets[0].x1) / 2, (widgets[0].y0 + widgets[0].y1) / 2};
+    send(mouse(App_Event_Type::Mouse_Move, ok.x, ok.y, App_Mouse_Button::Invalid));
+    EXPECT_FLOAT_EQ(input.mouse_pos.x, ok.x);
+    EXPECT_FLOAT_EQ(input.mouse_pos.y, ok.y);
+    send(mouse(App_Event_Type::Mouse_Down, ok.x, ok.y));
+    EXPECT_FALSE(confirm_modal.open);
+    EXPECT_FALSE(tool_state.spray_active);
+    send(mouse(App_Event_Type::Mouse_Up, ok.x, ok.y));
+    EXPECT_FALSE(tool_state.spray_active);
+    EXPECT_EQ(tool_state.armed, Tool::Police);
+    // A press where the pointer now is, without a move first, starts the spray there.
+    send(mouse(App_Event_Type::Mouse_Down, ok.x + 1, ok.y));
+    EXPECT_TRUE(tool_state.spray_active);
+    EXPECT_FLOAT_EQ(input.mouse_pos.x, ok.x + 1);
+    spray_state = Spray_State{};
 }
 
 TEST_F(Events_Test, ControlsTabCapture) {

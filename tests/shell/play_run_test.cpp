@@ -226,6 +226,41 @@ TEST(Script, WordsBecomeEventsInFrameOrder) {
     }
 }
 
+// A click away from the pointer brings the pointer there first, as a real
+// one does: the game sees the move, then the button, at the same point.
+TEST(Script, AClickElsewhereMovesThePointerFirst) {
+    struct Case {
+        const char* name;
+        App_Event_Type type;
+        f32 x, y;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"press elsewhere", App_Event_Type::Mouse_Down, 40, 50, true},
+        {"release elsewhere", App_Event_Type::Mouse_Up, 41, 50, true},
+        {"press in place", App_Event_Type::Mouse_Down, 300, 200, false},
+        {"a move", App_Event_Type::Mouse_Move, 40, 50, false},
+        {"a key", App_Event_Type::Key_Down, 40, 50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App_Event ev;
+        ev.type = c.type;
+        ev.mouse_x = c.x;
+        ev.mouse_y = c.y;
+        ev.mouse_button = App_Mouse_Button::Left;
+        App_Event move;
+        ASSERT_EQ(script_pointer_move(ev, 300, 200, &move), c.moves);
+        if (!c.moves) continue;
+        EXPECT_EQ(move.type, App_Event_Type::Mouse_Move);
+        EXPECT_EQ(move.mouse_button, App_Mouse_Button::Invalid);
+        EXPECT_FLOAT_EQ(move.mouse_x, c.x);
+        EXPECT_FLOAT_EQ(move.mouse_y, c.y);
+        EXPECT_FLOAT_EQ(move.mouse_dx, c.x - 300);
+        EXPECT_FLOAT_EQ(move.mouse_dy, c.y - 200);
+    }
+}
+
 // The play screen's openings run on the clock and swallow clicks (the
 // tutorial panel's first appearance covers the map's middle): a script on a
 // slow game waits them out instead of counting frames.
