@@ -337,15 +337,6 @@ bool link_host_listen_again(Link* L) {
     return true;
 }
 
-void link_loopback_pair(Link* a, Link* b) {
-    link_close_on(a);
-    link_close_on(b);
-    a->kind = b->kind = Link_Kind::Loopback;
-    a->state = b->state = Link_State::Up;
-    a->peer_link = b;
-    b->peer_link = a;
-}
-
 std::string link_new_session_code() {
     // No 0/O or 1/I/L: the code is read aloud or typed from a screen.
     static const char ALPHABET[] = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";

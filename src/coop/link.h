@@ -4,7 +4,7 @@
 // Steam link fails as a lost connection). The link neither retransmits nor
 // reorders: TCP delivers every message once and in order.
 // Entry points: link_send, link_pump, link_recv, link_close, link_fail,
-// link_tcp_host, link_tcp_up, link_loopback_pair, link_state_name.
+// link_tcp_host, link_tcp_up, link_state_name.
 #pragma once
 #include <span>
 #include <string>
@@ -63,10 +63,6 @@ void link_tcp_up(std::string_view address);
 void link_set_join_code(std::string_view code);
 // A fresh random session code of COOP_CODE_LEN characters.
 std::string link_new_session_code();
-
-// Two records pointing at each other (tests of the message flow).
-// A test seam: only tests call it; the game does not.
-void link_loopback_pair(Link* a, Link* b);
 
 const char* link_state_name(Link_State s);
 const char* link_kind_name(Link_Kind k);

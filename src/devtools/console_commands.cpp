@@ -866,12 +866,6 @@ std::string_view bare_name(std::string_view n) {
 
 std::span<const Admin_Command> console_commands() { return COMMANDS; }
 
-const Admin_Command* console_command_find(std::string_view name) {
-    for (const Admin_Command& c : COMMANDS)
-        if (name == c.name) return &c;
-    return nullptr;
-}
-
 void admin_call(const Admin_Command& cmd, const Admin_Args& args) { cmd.handler(args); }
 
 bool console_run(std::string_view line, V2 world) {

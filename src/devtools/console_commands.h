@@ -3,8 +3,7 @@
 // the palette). Subsystems add their rows here; their handlers live with the
 // features they change. A row whose work has not come yet has no handler and
 // says so when run.
-// Entry points: Admin_Command, console_commands, console_command_find,
-// admin_call, console_run. A handler takes an Admin_Args (state/admin_args.h).
+// Entry points: Admin_Command, console_commands, admin_call, console_run. A handler takes an Admin_Args (state/admin_args.h).
 #pragma once
 #include <span>
 #include <string_view>
@@ -20,9 +19,6 @@ struct Admin_Command {
 };
 
 std::span<const Admin_Command> console_commands();
-// The command of exactly that name, or null.
-// A test seam: only tests call it; the game does not.
-const Admin_Command* console_command_find(std::string_view name);
 // Calls the row's handler.
 void admin_call(const Admin_Command& cmd, const Admin_Args& args);
 // Runs a typed line: the longest command name (without its argument hint)

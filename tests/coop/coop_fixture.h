@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "coop/coop_where.h"
 #include "mods/mods.h"
+#include "support/link_loopback.h"
 #include "support/temp_dir.h"
 
 // The four-byte little-endian length that frames a message on the wire.

@@ -20,6 +20,14 @@
 
 namespace {
 
+// The table row of the command of exactly that name, or -1.
+i64 command_row(std::string_view name) {
+    std::span<const Admin_Command> all = console_commands();
+    for (size_t i = 0; i < all.size(); i++)
+        if (name == all[i].name) return (i64)i;
+    return -1;
+}
+
 struct Console_Palette : ::testing::Test {
     Game_Status saved_status = game_status;
     void SetUp() override {
@@ -213,7 +221,8 @@ TEST_F(Console_Palette, TwelfthRowShowsAndClickRunsTheFourthShown) {
     EXPECT_EQ(admin_state.selected, 10);
     key(APP_KEY_DOWN);
     // A list of one harmless row, so that whichever shown row is clicked runs it.
-    const i64 cinematic = console_command_find("cinematic mode") - console_commands().data();
+    const i64 cinematic = command_row("cinematic mode");
+    ASSERT_GE(cinematic, 0);
     admin_state.list.assign(20, cinematic);
     const f32 left = (ui_size().x - ADMIN_PANEL_W) / 2;
     App_Event ev;

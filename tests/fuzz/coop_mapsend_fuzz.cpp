@@ -13,6 +13,7 @@
 #include "coop/coop_handle.h"
 #include "coop/coop_mapsend.h"
 #include "coop/link.h"
+#include "../support/link_loopback.h"
 #include "coop/wire.h"
 #include "state/coop_state.h"
 #include "fuzz_dir.h"

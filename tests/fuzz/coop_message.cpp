@@ -15,6 +15,7 @@
 #include "coop/coop_log.h"
 #include "state/coop_state.h"
 #include "coop/link.h"
+#include "../support/link_loopback.h"
 #include "coop/lockstep.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
