@@ -332,13 +332,7 @@ void ready_start() {
 // ---------------------------------------------------------------------------
 // Arming
 
-void walls_full_strength() {
-    for (Barricade& w : buildings.barricades) {
-        w.full_hp = barricade_full_hp(config.barricade_hp, w.level);
-        std::fill(w.cell_hp.begin(), w.cell_hp.end(), w.full_hp);
-    }
-    buildings.barricades_dirty = true;
-}
+void walls_full_strength() { barricades_full_reset(&buildings, config.barricade_hp); }
 
 std::array<f32, STOCK_ITEM_COUNT> battle_stock_of(const std::array<i64, LOADOUT_ITEM_COUNT>& levels) {
     Stock_Counts st{};

@@ -46,7 +46,6 @@ bool barricade_cell_on_bridge(const Buildings* b, i64 cell);
 
 // Battle start and fortify changes: every wall's full_hp from its level and
 // every cell back to it.
-// A test seam: only tests call it; the game does not.
 void barricades_full_reset(Buildings* b, f32 wall_hp);
 
 // Drops every wall and the gate and safe-cell state that depends on walls.
