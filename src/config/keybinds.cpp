@@ -217,7 +217,6 @@ void binds_reset_defaults() {
     binds_state.labels_valid = false;
 }
 
-void binds_changed() { binds_state.labels_valid = false; }
 
 std::string_view bind_format(std::span<char, BIND_LABEL_BYTES> buf, Key_Bind kb, bool short_form) {
     Label_Builder lb{buf.data(), 0};

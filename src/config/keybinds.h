@@ -200,9 +200,6 @@ Bind bind_of_event(i32 key, u32 mods);
 void binds_reset_defaults();
 // After a change of binds: the labels follow the keys again and the settings are saved.
 void binds_saved();
-// Marks the labels stale after a change of binds.
-// A test seam: only tests call it; the game does not.
-void binds_changed();
 
 // The label of a binding in the current language, built in buf (cut at 32 bytes).
 std::string_view bind_format(std::span<char, BIND_LABEL_BYTES> buf, Key_Bind kb, bool short_form);

@@ -18,13 +18,8 @@ std::vector<Ed_Text> toast_lines;
 std::vector<Ed_Widget> ed_modal_widgets;
 std::vector<Ed_Text> ed_modal_texts;
 
-V2 ed_ui_size_for(f32 w, f32 h, f32 dpi, f32 ui_scale) {
-    Ui_Canvas c = ui_canvas(std::max(w, 1.0f), std::max(h, 1.0f), dpi, ui_scale);
-    return {c.w, c.h};
-}
-
 V2 ed_ui_size() {
-    // The frame sizes the window each frame with the scale of ed_ui_size_for
+    // The frame sizes the window each frame with the scale of ui_canvas
     // (the DPI factor being how many drawable pixels a window point holds).
     const Camera_Window& w = camera_window;
     f32 s = w.ui_scale > 0 ? w.ui_scale : 1;

@@ -4,7 +4,7 @@
 // text, the two layout text arenas and the status toast's geometry, with the
 // drawing of a button and its label.
 // Entry points: Ed_Act, Ed_Widget, Ed_Text, ed_widgets, ed_texts,
-// toast_lines, ed_ui_size, ed_ui_size_for, ed_txt, ed_txt_lines,
+// toast_lines, ed_ui_size, ed_txt, ed_txt_lines,
 // ed_longest_line, ed_thousands, ed_arena_use, ed_arena_text,
 // editor_toast_rect, ed_toast_hold_limit, ed_draw_button, ed_draw_label_block.
 #pragma once
@@ -66,10 +66,6 @@ extern std::vector<Ed_Text> toast_lines;
 extern std::vector<Ed_Widget> ed_modal_widgets;
 extern std::vector<Ed_Text> ed_modal_texts;
 
-// The canvas in UI units for a window of w x h pixels, its DPI factor (the
-// drawable-to-window ratio) and the player's UI scale.
-// A test seam: only tests call it; the game does not.
-V2 ed_ui_size_for(f32 w, f32 h, f32 dpi, f32 ui_scale);
 // The canvas of the window the frame drew last.
 V2 ed_ui_size();
 

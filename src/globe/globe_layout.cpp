@@ -266,10 +266,6 @@ Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n) {
     return f;
 }
 
-bool globe_row_rect(f32 W, f32 H, const std::vector<i64>& rows, i64 i, Globe_Box* out) {
-    return globe_row_rect_in(globe_list_visible(W, H, (i64)rows.size()), W, H, rows, i, out);
-}
-
 bool globe_row_rect_in(const Globe_List_Fit& f, f32 W, f32 H, const std::vector<i64>& rows, i64 i, Globe_Box* out) {
     const i64 k = i - globe_view.list_scroll;
     if (i < 0 || i >= (i64)rows.size() || k < 0 || k >= f.visible) return false;

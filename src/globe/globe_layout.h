@@ -6,7 +6,7 @@
 // rows and text lines grow with a larger TrueType font (globe_font_growth).
 // Entry points: globe_side_panel_width, globe_title_height, globe_title_gap,
 // globe_font_growth, globe_disc_place, globe_disc_centre, globe_fit_altitude, globe_panel_slide,
-// globe_rows, globe_list_visible, globe_row_rect, globe_row_rect_in, globe_list_more_rect,
+// globe_rows, globe_list_visible, globe_row_rect_in, globe_list_more_rect,
 // globe_row_at, globe_list_clamp, globe_list_scroll_to, globe_over_panel,
 // globe_panel_layout, globe_info_layout, globe_custom_hint_draw, globe_entry_free_play.
 #pragma once
@@ -81,10 +81,8 @@ Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n);
 struct Globe_Box {
     f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
-// Row i's rectangle (slid with the panel); false when it is not shown.
-// A test seam: only tests call it; the game does not.
-bool globe_row_rect(f32 W, f32 H, const std::vector<i64>& rows, i64 i, Globe_Box* out);
-// The same in a fit already made (a loop over the rows makes it once).
+// Row i's rectangle (slid with the panel) in the fit of the rows
+// (globe_list_visible); false when it is not shown.
 bool globe_row_rect_in(const Globe_List_Fit& fit, f32 W, f32 H, const std::vector<i64>& rows, i64 i, Globe_Box* out);
 // The more strip under the rows and the row it stands for; false without one.
 bool globe_list_more_rect(f32 W, f32 H, const std::vector<i64>& rows, Globe_Box* out, i64* row);

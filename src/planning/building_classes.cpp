@@ -120,10 +120,6 @@ bool bldg_pick_set(i64 b, Bldg_Ability a) {
     return true;
 }
 
-bool bldg_pick_lay(V2 stand_point, u8 ability, bool pursue) {
-    return bldg_pick_lay_on(bldg_at_stand_point(stand_point), ability, pursue);
-}
-
 bool bldg_pick_lay_on(i64 b, u8 ability, bool pursue) {
     Building_Classes& bc = building_classes;
     // Plans and the co-op host's board come from outside: the building and

@@ -7,7 +7,7 @@
 // what planning keeps of them follows in building_classes_finish.
 // Entry points: building_classes_finish (the frame thread after an install),
 // bldg_class_of, bldg_class_list_of, bldg_ability_of, class_choices, bldg_pick_set,
-// bldg_pick_lay, bldg_pick_lay_on, bldg_picks_drop_left_out, bldg_picks_clear,
+// bldg_pick_lay_on, bldg_picks_drop_left_out, bldg_picks_clear,
 // bldg_unpickable_reason.
 #pragma once
 #include <span>
@@ -45,12 +45,9 @@ bool ability_needs_zone(Bldg_Ability a);
 // (outside the zones it says why at the building).
 bool bldg_pick_set(i64 building, Bldg_Ability a);
 // Lays a pick from a saved or carried plan or the co-op host's board, without
-// charge: the building is found by its stand point (none there: nothing laid),
+// charge, on the building (found by its stand point; none there: nothing laid);
 // an ability the building's class does not offer lays no pick. False when
 // nothing was laid.
-// A test seam: only tests call it; the game does not.
-bool bldg_pick_lay(V2 stand_point, u8 ability, bool pursue);
-// The same on a given building.
 bool bldg_pick_lay_on(i64 building, u8 ability, bool pursue);
 // Drops the picks of buildings no longer wholly inside the zones, charging the
 // change of the building units' value.

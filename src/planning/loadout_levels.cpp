@@ -96,9 +96,3 @@ void battle_bar_sync() {
     }
 }
 
-bool loadout_peer_levels_apply(const Loadout_Counts& levels) {
-    Loadout_Counts before = levels;
-    campaign_run.loadout = levels;
-    loadout_clamp();
-    return campaign_run.loadout == before;
-}

@@ -4,7 +4,7 @@
 // The loadout screen (menus/loadout_picks.h) buys and sells the levels.
 // Entry points: loadout_item_cost, loadout_item_cap, loadout_item_capped,
 // loadout_sp_spent, loadout_sp_left, battle_bar_sync, battle_slots_filled,
-// loadout_slot_tool, loadout_peer_levels_apply.
+// loadout_slot_tool.
 #pragma once
 #include "campaign/plan.h"
 #include "core/base.h"
@@ -26,12 +26,6 @@ i64 loadout_sp_left();
 // closes up), abilities with levels that are not on it take the first empty
 // slots; one that finds no slot loses its levels.
 void battle_bar_sync();
-// The co-op partner's loadout levels, taken only as far as this machine's
-// caps, locks and the stage's SP allow, then the bar synced. True when
-// nothing had to be cut.
-// A test seam: only tests call it; the game does not.
-bool loadout_peer_levels_apply(const Loadout_Counts& levels);
-
 // The battle bar's tool in slot 0..6 (None: empty).
 Tool loadout_slot_tool(i64 slot);
 // Filled slots of the battle bar.

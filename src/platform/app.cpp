@@ -383,14 +383,14 @@ int app_run(const App_Desc* desc) {
         while (SDL_PollEvent(&e)) app_handle_sdl_event(e);
         if (app.quit_requested) {
             app.quit_requested = false;
-            app.quit_ordered = true;  // the event callback may cancel
+            app.quit_ordered = true;
             App_Event ev;
             ev.frame_count = app.frame_count;
             ev.type = App_Event_Type::Quit_Requested;
             ev.window_width = ev.framebuffer_width = app.fb_width;
             ev.window_height = ev.framebuffer_height = app.fb_height;
             app_send(ev);
-            if (app.quit_ordered) break;
+            break;
         }
         i64 now = clock_steady_ns();
         if (app.last_frame_ns) app.frame_duration = (f64)(now - app.last_frame_ns) * 1e-9;
@@ -413,7 +413,6 @@ int app_run(const App_Desc* desc) {
 // ---- small accessors ----
 
 void app_request_quit() { app.quit_requested = true; }
-void app_cancel_quit() { app.quit_ordered = false; }
 void app_quit() { app.quit_ordered = true; }
 
 void app_set_title(const char* utf8) {

@@ -99,10 +99,8 @@ struct App_Desc {
 int app_run(const App_Desc* desc);
 
 // Asks to close the window, as its close button does: a Quit_Requested event
-// goes to the event callback first, which may call app_cancel_quit.
+// goes to the event callback, then the window closes.
 void app_request_quit();
-// A test seam: only tests call it; the game does not.
-void app_cancel_quit();
 // Closes the window after the current frame without asking.
 void app_quit();
 void app_set_title(const char* utf8);

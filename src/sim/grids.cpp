@@ -14,7 +14,6 @@
 #include "platform/clock.h"
 #include "world/safezone_records.h"
 #include "world/buildings.h"
-#include "world/hazards.h"
 #include "sim/kind_pick.h"
 #include "sim/place_rows.h"
 #include "sim/radix_sort.h"
@@ -888,15 +887,3 @@ bool grid_cells_near(const Buildings* b, V2 pos, i64 rings, i64 skip, V2* centre
     return false;
 }
 
-bool cell_solid_at(const Buildings* b, V2 pos) {
-    if (b->cols <= 0 || pos.x < 0 || pos.y < 0) return false;
-    i64 c = (i64)(pos.x * b->inv_cell), r = (i64)(pos.y * b->inv_cell);
-    if (c >= b->cols || r >= b->rows) return false;
-    u8 k = b->cells[(size_t)(r * b->cols + c)];
-    return k == Cell_Building || k == Cell_Wall || k == Cell_Sealed;
-}
-
-bool fire_at(const Hazards* hz, V2 pos) {
-    if (hz->fire_active == 0 || hz->tiles.empty()) return false;
-    return hazard_fire_at(hz, pos, false);
-}

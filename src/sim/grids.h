@@ -2,7 +2,7 @@
 // the tick can ask "which units are near this point" cheaply. Rebuilt in place
 // (serially, or on the worker pool as a radix sort with identical contents)
 // whenever the rows moved. Entry points: grid_rebuild_set, grid_cell_of, and the point tests of
-// the obstacle grid and hazard layer (cell_solid_at, cell_blocks_at, fire_at, ...).
+// the obstacle grid and hazard layer (cell_blocks_at, ...).
 #pragma once
 #include <vector>
 #include "core/base.h"
@@ -91,7 +91,6 @@ inline i64 grid_cell_of(const Grid& g, V2 p) {
 }
 
 struct Buildings;
-struct Hazards;
 
 // Whether a unit stands where the flow field reaches (true before any field).
 bool unit_reachable(i64 row);
@@ -102,9 +101,3 @@ i64 bridge_cell_near(V2 pos, f32 radius);
 // is walked as rows from low y to high y, each row from low x to high x (the
 // side rows give their two edge cells), so the order is the same everywhere.
 bool grid_cells_near(const Buildings* b, V2 pos, i64 rings, i64 skip, V2* centre);
-// The obstacle cell at pos is a building, a wall or dead ground.
-// A test seam: only tests call it; the game does not.
-bool cell_solid_at(const Buildings* b, V2 pos);
-// A fire burns in the hazard cell at pos.
-// A test seam: only tests call it; the game does not.
-bool fire_at(const Hazards* hz, V2 pos);

@@ -104,8 +104,7 @@ inline bool blocked_ahead(const Buildings* b, V2 pos, V2 dir) {
     return near == Cell_Building || near == Cell_Water || near == Cell_Sealed;
 }
 // A point's cell is building, water or dead ground (walls do not count; off the
-// grid is open). The move pass's point test, apart from the obstacle grid's own
-// cell_solid_at, which counts walls and not water.
+// grid is open). The move pass's point test.
 inline bool steer_solid_at(const Buildings* b, V2 p) {
     i32 k = steer_kind_at(b, p);
     return k == Cell_Building || k == Cell_Water || k == Cell_Sealed;

@@ -11,7 +11,6 @@
 #include "text/font_slots.h"
 #include "text/glyph_atlas.h"
 #include "text/text_gpu.h"
-#include "text/text_measure.h"
 
 Text_State text_state;
 
@@ -378,33 +377,6 @@ void text_label_at(f32 x, f32 y, f32 scale, std::string_view text) {
     text_print(text);
     text_canvas(ui_canvas_w, ui_canvas_h);
     t.origin_x = t.origin_y = t.cursor_x = t.cursor_y = 0;
-}
-
-void text_lines_draw(f32 x, f32* y, std::string_view text) {
-    f32 column = (x + 8) / 16;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        std::string_view rest = line;
-        while (true) {
-            std::string_view pieces[16];
-            i64 count = 0;
-            std::string_view left;
-            bool more = text_wrap_lines(rest, 49, pieces, &count, &left);
-            for (i64 i = 0; i < count; i++) {
-                text_pos(column, *y / 16);
-                text_print(pieces[i]);
-                *y += 24;
-            }
-            if (!more) break;
-            rest = left;
-        }
-        if (end == text.size()) break;
-        start = end + 1;
-    }
 }
 
 void debug_text_line(f32 x, f32 y, std::string_view text, u8 r, u8 g, u8 b) {

@@ -8,7 +8,7 @@
 // Entry points: text_setup (init), text_canvas, text_origin, text_pos,
 // text_color, text_font, text_layer, text_printf / text_print,
 // text_flush_layer, text_frame_reset (after every commit), text_label_at,
-// text_lines_draw, debug_text_line, text_measure_begin / text_measure_end,
+// debug_text_line, text_measure_begin / text_measure_end,
 // text_layer_draws (what a flush draws).
 #pragma once
 #include <string_view>
@@ -52,10 +52,6 @@ void text_frame_reset();
 // Prints a string with its top-left at UI pixel (x, y), `scale` times the
 // normal text size (one cell = 16 UI pixels at scale 1).
 void text_label_at(f32 x, f32 y, f32 scale, std::string_view text);
-// Prints a multi-line text wrapped to 49 cells, 24 UI pixels a row; *y moves
-// below it.
-// A test seam: only tests call it; the game does not.
-void text_lines_draw(f32 x, f32* y, std::string_view text);
 // A line with a dark drop shadow one UI pixel right and down.
 void debug_text_line(f32 x, f32 y, std::string_view text, u8 r, u8 g, u8 b);
 // The UI canvas the labels use: window pixels over the UI scale, halved.

@@ -14,6 +14,7 @@
 #include "editor/editor_ui.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
+#include "text/ui_layers.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(Editor_Ui, CanvasSizeFollowsWindowDpiAndSetting) {
         {1024, 600, 1, 1, 1024},        {1280, 800, 1, 0.3f, 2560}, {1280, 800, 1, 0.75f, 1280 / 0.75f},
         {1280, 800, 1, 1.1f, 1280},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(ed_ui_size_for(c.w, c.h, c.dpi, c.ui).x, c.cw) << c.w << " " << c.ui;
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(ui_canvas(c.w, c.h, c.dpi, c.ui).w, c.cw) << c.w << " " << c.ui;
 }
 
 TEST_F(Editor_Ui, LinesBreakAtSpacesAndDropBlankLines) {

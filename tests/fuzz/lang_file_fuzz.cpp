@@ -37,7 +37,7 @@ const Setup& setup() {
         binds_reset_defaults();
         for (int b = 1; b < BIND_COUNT; b++) binds_state.binds[b] = Key_Bind{};
         for (size_t i = 0; i < std::size(kinds); i++) binds_state.binds[1 + i] = kinds[i];
-        binds_changed();
+        binds_state.labels_valid = false;
         return Setup{fuzz_dir() + "/en.lang", fuzz_dir() + "/xx.lang", binds_state.binds[(int)Bind::Ready]};
     }();
     return s;

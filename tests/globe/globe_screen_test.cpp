@@ -242,7 +242,7 @@ TEST_F(Globe_Screen, ListRowsGrowForALongTextWhenThereIsRoom) {
         Globe_Box prev{};
         for (i64 i = 0; i < (i64)rows.size(); ++i) {
             Globe_Box b;
-            if (!globe_row_rect(W, H, rows, i, &b)) break;
+            if (!globe_row_rect_in(f, W, H, rows, i, &b)) break;
             if (i > 0) {
                 EXPECT_GE(b.y0, prev.y1);
             }
@@ -288,7 +288,7 @@ TEST_F(Globe_Screen, OnlyRowsWithALongTextGrow) {
         Globe_Box prev{};
         for (i64 i = 0; i < (i64)rows.size(); ++i) {
             Globe_Box b;
-            ASSERT_TRUE(globe_row_rect(W, H, rows, i, &b));
+            ASSERT_TRUE(globe_row_rect_in(f, W, H, rows, i, &b));
             const bool is_long = c.every_row || i == 1;
             EXPECT_EQ(globe_fit_title_lines(f, i), is_long ? c.title_lines : 1) << "row " << i;
             EXPECT_EQ(globe_fit_sub_lines(f, i), is_long ? c.sub_lines : 1) << "row " << i;
@@ -321,7 +321,8 @@ TEST_F(Globe_Screen, CyclingSkipsHeadingsAndWraps) {
     // The heading is never hit.
     Globe_Box r;
     globe_view.level_t = 1;
-    ASSERT_TRUE(globe_row_rect(W, H, globe_rows(), 1, &r));
+    const std::vector<i64> rows = globe_rows();
+    ASSERT_TRUE(globe_row_rect_in(globe_list_visible(W, H, (i64)rows.size()), W, H, rows, 1, &r));
     EXPECT_EQ(globe_row_at(W, H, globe_rows(), {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}), -1);
 }
 

@@ -176,11 +176,12 @@ TEST_F(Globe_Widgets, FreePlayButtonsStandClearOfTheRows) {
             globe_view.list_scroll = 0;
             globe_menu_widgets_for(UI, false);
             const std::vector<i64> rows = globe_rows();
+            const Globe_List_Fit fit = globe_list_visible(UI.x, UI.y, (i64)rows.size());
             for (const Widget& w : widgets) {
                 if (w.y0 >= 700) continue;  // the bottom row lies under the panel
                 for (i64 i = 0; i < (i64)rows.size(); ++i) {
                     Globe_Box r;
-                    if (!globe_row_rect(UI.x, UI.y, rows, i, &r)) break;
+                    if (!globe_row_rect_in(fit, UI.x, UI.y, rows, i, &r)) break;
                     EXPECT_FALSE(w.x0 < r.x1 && r.x0 < w.x1 && w.y0 < r.y1 && r.y0 < w.y1)
                         << menu_act_name(w.act) << " over row " << i;
                 }

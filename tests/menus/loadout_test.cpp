@@ -138,7 +138,7 @@ TEST_F(Loadout, BattleBarFollowsTheLevels) {
                                         Tool::CallArms, Tool::None}));
 }
 
-TEST_F(Loadout, PeerLevelsAreHeldToCapsLocksAndSp) {
+TEST_F(Loadout, LevelsFromOutsideAreHeldToCapsLocksAndSp) {
     config.loadout_tank_max = 2;
     config.loadout_tank_cost = 2;
     config.loadout_nuke_cost = 15;
@@ -146,7 +146,8 @@ TEST_F(Loadout, PeerLevelsAreHeldToCapsLocksAndSp) {
     peer[(size_t)Loadout_Item::Tank] = 1000000;
     peer[(size_t)Loadout_Item::Nuke] = 1;
     peer[(size_t)Loadout_Item::Bomber] = -5;
-    EXPECT_FALSE(loadout_peer_levels_apply(peer));
+    campaign_run.loadout = peer;
+    loadout_clamp();
     EXPECT_EQ(level(Loadout_Item::Tank), 2);
     EXPECT_EQ(level(Loadout_Item::Nuke), 0);  // 15 SP on a 10-SP stage
     EXPECT_EQ(level(Loadout_Item::Bomber), 0);
@@ -154,7 +155,9 @@ TEST_F(Loadout, PeerLevelsAreHeldToCapsLocksAndSp) {
     EXPECT_EQ(bar()[0], Tool::Tank);
     Loadout_Counts fair{};
     fair[(size_t)Loadout_Item::Tank] = 1;
-    EXPECT_TRUE(loadout_peer_levels_apply(fair));
+    campaign_run.loadout = fair;
+    loadout_clamp();
+    EXPECT_EQ(campaign_run.loadout, fair);
 }
 
 TEST_F(Loadout, TowerUpgradesCountUnlessHidden) {

@@ -5,6 +5,7 @@
 
 #include "campaign/campaign.h"
 #include "input/selection.h"
+#include "planning/bldg_table.h"
 #include "planning/safe_area.h"
 #include "state/camera_view.h"
 #include "state/flash.h"
@@ -267,9 +268,9 @@ TEST_F(Specials_Test, PicksLaidFromAPlanAreChecked) {
     };
     for (const Case& c : cases) {
         building_classes.bldg_pick.assign(building_classes.bldg_pick.size(), 0);
-        EXPECT_EQ(bldg_pick_lay(c.at, c.ability, true), c.laid) << (int)c.ability;
+        EXPECT_EQ(bldg_pick_lay_on(bldg_at_stand_point(c.at), c.ability, true), c.laid) << (int)c.ability;
     }
-    EXPECT_TRUE(bldg_pick_lay({110, 110}, (u8)A::Police, true));
+    EXPECT_TRUE(bldg_pick_lay_on(bldg_at_stand_point({110, 110}), (u8)A::Police, true));
     EXPECT_EQ(bldg_ability_of(civic), A::Police);
     EXPECT_EQ(building_classes.bldg_police_pursue[(size_t)civic], 1);
     EXPECT_EQ(building_classes.bldg_pick[(size_t)fuel], 0);

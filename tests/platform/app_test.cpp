@@ -25,7 +25,6 @@ struct Run_Record {
     int inits = 0, frames = 0, cleanups = 0, quit_events = 0;
     u8 pixel[4] = {};
     i32 width = 0, height = 0;
-    bool cancel_first_quit = false;
 };
 Run_Record rec;
 
@@ -45,10 +44,7 @@ void on_frame() {
 void on_cleanup() { rec.cleanups++; }
 void on_event(const App_Event* ev) {
     if (ev->type != App_Event_Type::Quit_Requested) return;
-    if (rec.quit_events++ == 0 && rec.cancel_first_quit) {
-        app_cancel_quit();
-        app_request_quit();  // asked again next frame
-    }
+    rec.quit_events++;
 }
 
 App_Desc test_desc() {
@@ -83,16 +79,6 @@ TEST(App, OffscreenWindowClearsReadsBackAndCloses) {
     EXPECT_NEAR(rec.pixel[2], 153, 1);
     EXPECT_EQ(rec.pixel[3], 255);
     EXPECT_EQ(app_native_window(), nullptr);
-}
-
-TEST(App, CancelledQuitKeepsRunning) {
-    rec = Run_Record{};
-    rec.cancel_first_quit = true;
-    App_Desc d = test_desc();
-    ASSERT_EQ(app_run(&d), 0);
-    EXPECT_EQ(rec.quit_events, 2);
-    EXPECT_EQ(rec.frames, 4);  // the cancelled request let one more frame run
-    EXPECT_EQ(rec.cleanups, 1);
 }
 
 // Drops: only the first file of a drop is kept; a path over the length limit is ignored.

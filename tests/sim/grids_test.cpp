@@ -339,25 +339,14 @@ TEST_F(WorldQueries, GridCellsNearWalksRingsOfSafeOpenCells) {
     EXPECT_FALSE(grid_cells_near(b, {9, 9}, 1, 8, &c));    // the rings run out
 }
 
-TEST_F(WorldQueries, SolidCellsAndFire) {
-    b->cells[(size_t)cell(1, 1)] = Cell_Building;
-    b->cells[(size_t)cell(2, 1)] = Cell_Wall;
-    b->cells[(size_t)cell(3, 1)] = Cell_Water;
-    b->cells[(size_t)cell(4, 1)] = Cell_Sealed;
-    const struct {
-        V2 p;
-        bool solid;
-    } cases[] = {{{3, 3}, true}, {{5, 3}, true}, {{7, 3}, false}, {{9, 3}, true}, {{11, 3}, false},
-                 {{-1, 3}, false}, {{100, 3}, false}};
-    for (const auto& k : cases) EXPECT_EQ(cell_solid_at(b, k.p), k.solid) << k.p.x;
-
+TEST_F(WorldQueries, FireBurnsInItsCellsUntilItIsOut) {
     Hazards hz;
-    EXPECT_FALSE(fire_at(&hz, {10, 10}));
+    EXPECT_FALSE(hazard_fire_at(&hz, {10, 10}, false));
     hazard_add(&hz, Haz_Kind::Fire, {10, 10}, 3, 2, {40, 40}, -1, Kill_Source::Fire);
-    EXPECT_TRUE(fire_at(&hz, {10, 10}));
-    EXPECT_FALSE(fire_at(&hz, {30, 30}));
+    EXPECT_TRUE(hazard_fire_at(&hz, {10, 10}, false));
+    EXPECT_FALSE(hazard_fire_at(&hz, {30, 30}, false));
     hz.time = 5;  // burnt out
-    EXPECT_FALSE(fire_at(&hz, {10, 10}));
+    EXPECT_FALSE(hazard_fire_at(&hz, {10, 10}, false));
 }
 
 }  // namespace

@@ -138,17 +138,6 @@ TEST_F(Text_Layers, MeasuringAndHelpers) {
     // Shadow at 17/16 cells, then the line at 16/16 = 1 cell.
     EXPECT_FLOAT_EQ(text_state.bitmap.vertices[6].x, 1 * 8 / text_state.canvas_w);
     EXPECT_EQ(text_state.bitmap.vertices[0].a, 210);
-
-    text_frame_reset();
-    f32 y = 0;
-    text_lines_draw(0, &y, "one\r\n\r\ntwo");
-    EXPECT_EQ(y, 48);  // the empty line takes no row
-    text_frame_reset();
-    y = 0;
-    std::string long_line;
-    for (int i = 0; i < 25; i++) long_line += "word ";
-    text_lines_draw(0, &y, long_line);
-    EXPECT_EQ(y, 72);  // 124 cells: three rows of at most 49
 }
 
 TEST_F(Text_Layers, LabelsSitAtUiPixelsAtAnyScale) {
