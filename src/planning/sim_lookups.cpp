@@ -7,7 +7,6 @@
 #include "planning/perks.h"
 #include "planning/special_reach.h"
 #include "sim/params.h"
-#include "sim/placed_units.h"
 #include "world/buildings.h"
 
 static V2 stand_of(i64 b) {
@@ -18,9 +17,14 @@ static V2 stand_of(i64 b) {
     return {(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
 }
 
-static f32 area_of(i64 b) {
+Bldg_Site bldg_site(i64 b) {
     const std::vector<f32>& area = install_world.table.area;
-    return b >= 0 && (size_t)b < area.size() ? area[(size_t)b] : 0.0f;
+    return {stand_of(b), b >= 0 && (size_t)b < area.size() ? area[(size_t)b] : 0.0f};
+}
+
+Roof_Spot roof_spot_at(V2 p) {
+    const i64 b = bldg_at_stand_point(p);
+    return {b, b >= 0 ? stand_of(b) : V2{0, 0}, bldg_height_at(p)};
 }
 
 static i64 parts_of(i64 b, i64 out[16]) {
@@ -43,9 +47,6 @@ static void perks_fill(Params_Inputs* in) {
 void sim_lookups_install() {
     Placed_Lookups& l = placed_lookups;
     l.bldg_at_stand_point = bldg_at_stand_point;
-    l.roof_height_at = bldg_height_at;
-    l.bldg_stand = stand_of;
-    l.bldg_area = area_of;
     l.bldg_parts = parts_of;
     l.armory_pick = armory_pick_of;
     params_perks_fill = perks_fill;

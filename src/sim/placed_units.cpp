@@ -15,32 +15,22 @@ static i64 lookup_bldg_at_stand_point(V2 pos) {
     return placed_lookups.bldg_at_stand_point ? placed_lookups.bldg_at_stand_point(pos) : -1;
 }
 
-static f32 lookup_roof_height(V2 pos) {
-    return placed_lookups.roof_height_at ? placed_lookups.roof_height_at(pos) : 0.0f;
-}
-
-static V2 lookup_stand(i64 b) {
-    if (placed_lookups.bldg_stand) return placed_lookups.bldg_stand(b);
-    const Buildings& w = buildings;
-    if (b < 0 || (size_t)b >= w.rects.size()) return {0, 0};
-    const Rect& r = w.rects[(size_t)b];
-    return {(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
-}
-
-static f32 lookup_area(i64 b) {
-    if (placed_lookups.bldg_area) return placed_lookups.bldg_area(b);
+Bldg_Site bldg_site_plain(i64 b) {
+    if (b < 0 || (size_t)b >= buildings.rects.size()) return {};
+    const Rect& r = buildings.rects[(size_t)b];
+    Bldg_Site site{{(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f}, 0};
     std::span<const V2> ring = bldg_footprint_ring(&buildings, b);
     if (ring.empty()) {
-        if (b < 0 || (size_t)b >= buildings.rects.size()) return 0;
-        const Rect& r = buildings.rects[(size_t)b];
-        return (r.max.x - r.min.x) * (r.max.y - r.min.y);
+        site.area = (r.max.x - r.min.x) * (r.max.y - r.min.y);
+        return site;
     }
     f64 twice = 0;  // shoelace, in doubles so long rings keep their digits
     for (size_t i = 0; i < ring.size(); i++) {
         V2 a = ring[i], c = ring[(i + 1) % ring.size()];
         twice += (f64)a.x * c.y - (f64)c.x * a.y;
     }
-    return (f32)(std::abs(twice) * 0.5);
+    site.area = (f32)(std::abs(twice) * 0.5);
+    return site;
 }
 
 static i64 lookup_parts(i64 b, i64 out[16]) {
@@ -464,19 +454,18 @@ bool placed_unit_stats(i64 row, f32 radio, Placed_Stats* out) {
 // ---------------------------------------------------------------------------
 // Roofs, ammunition, held buildings, officers
 
-void unit_roof_sync(i64 id) {
+void unit_roof_sync(i64 id, Roof_Spot spot) {
     i64 row = unit_index(id);
     if (row < 0) return;
     Units& u = units;
-    V2 pos = u.positions[(size_t)row];
-    f32 h = lookup_roof_height(pos);
+    f32 h = spot.height;
     if (!(h > 0)) {
         u.roof_h.erase(id);
     } else {
         u.roof_h[id] = h;
         u.roof_h_max = std::max(u.roof_h_max, h);
     }
-    i64 b = lookup_bldg_at_stand_point(pos);
+    i64 b = spot.bldg;
     if (b < 0) {
         u.roof_bldg.erase(id);
         u.roof_pad.erase(id);
@@ -484,7 +473,7 @@ void unit_roof_sync(i64 id) {
     }
     u.roof_bldg[id] = b;
     if (bldg_footprint_ring(&buildings, b).empty()) return;
-    f32 pad = ring_reach(b, lookup_stand(b));
+    f32 pad = ring_reach(b, spot.stand);
     if (pad > 0) u.roof_pad[id] = pad;
     else u.roof_pad.erase(id);
 }
@@ -579,10 +568,10 @@ f32 garrison_reach_for(f32 radius, f32 area) {
     return std::max(c.garrison_range_base + radius, std::max(r, 0.0f));
 }
 
-bool spawn_garrison(i64 b, i64 level) {
+bool spawn_garrison(i64 b, i64 level, Bldg_Site site) {
     if (b < 0 || (size_t)b >= buildings.rects.size()) return false;
-    V2 centre = lookup_stand(b);
-    f32 reach = garrison_reach_for(ring_reach(b, centre), lookup_area(b));
+    V2 centre = site.stand;
+    f32 reach = garrison_reach_for(ring_reach(b, centre), site.area);
 
     append_unit(centre, Kind::Garrison, 0);
     i64 row = units.count - 1;

@@ -5,12 +5,14 @@
 // records and derive a gun's cooldown and ranges from them; the planning
 // screens call them outside a battle too, so they read `Config` directly.
 //
-// The building facts they need (stand points, roof heights, stand groups,
-// Armory picks) are answered over the install's building index and the
-// placements' classes, which sit above the simulation and change as buildings
-// fall and pieces are placed, so the simulation asks them at the moment it
-// needs them through `placed_lookups` (below); the radio towers' factor comes
-// from the caller with each range asked for. Marking the
+// The building facts they need (stand points, roof heights, areas, stand
+// groups, Armory picks) are answered over the install's building index and
+// the placements' classes, which sit above the simulation and change as
+// buildings fall and pieces are placed. The caller looks up a building's
+// stand point and area (Bldg_Site) and the roof a unit stands on (Roof_Spot)
+// and passes them in, as it does the radio towers' factor with each range;
+// the stand groups and picks are still asked through `placed_lookups`
+// (below). Marking the
 // building a garrison holds is the placements' own step after the spawn
 // (planning/garrison.h garrison_spawn).
 //
@@ -42,9 +44,6 @@ enum class Armory_Pick : u8 { None = 0, Range, Speed };
 // tools see unless they put their own in: no building, no roof, factor 1.
 struct Placed_Lookups {
     i64 (*bldg_at_stand_point)(V2 pos) = nullptr;    // building standing there, -1 (default: none)
-    f32 (*roof_height_at)(V2 pos) = nullptr;         // metres, 0 off buildings (default: 0)
-    V2 (*bldg_stand)(i64 b) = nullptr;               // stand point (default: the rectangle's centre)
-    f32 (*bldg_area)(i64 b) = nullptr;               // footprint m² (default: the footprint ring's area)
     i64 (*bldg_parts)(i64 b, i64 out[16]) = nullptr; // stand group, b included (default: b alone)
     Armory_Pick (*armory_pick)(i64 b) = nullptr;     // Armory pick in force (default: None)
 };
@@ -127,8 +126,16 @@ struct Placed_Stats {
 // False (and an empty record) for rows that are not guns.
 bool placed_unit_stats(i64 row, f32 radio, Placed_Stats* out);
 
+// The roof at a unit's position as the placements see it: the building whose
+// stand point it is (-1 for none) with that building's stand point, and the
+// roof height there (metres, 0 off buildings).
+struct Roof_Spot {
+    i64 bldg = -1;
+    V2 stand = {0, 0};
+    f32 height = 0;
+};
 // Refreshes roof_h, roof_h_max, roof_bldg and roof_pad of a live unit.
-void unit_roof_sync(i64 id);
+void unit_roof_sync(i64 id, Roof_Spot spot);
 // Magazines from the kind's max_reloads (0 = no limit).
 void gun_reloads_refill(i64 row, const Params* params);
 // Books one shot; true when it started a reload.
@@ -142,8 +149,17 @@ void set_officer_mode(std::span<const i64> ids, Squad_Mode mode);
 // it grows with the building's width up to the cap, and never falls below
 // the radius plus the base reach.
 f32 garrison_reach_for(f32 radius, f32 area);
+// Where a building's garrison stands and the footprint its reach grows with.
+// The placements know both from the install's building index
+// (planning/bldg_table.h bldg_site); bldg_site_plain gives the world's own
+// (the rectangle's centre, the footprint ring's area) where there is none.
+struct Bldg_Site {
+    V2 stand = {0, 0};
+    f32 area = 0;  // m²
+};
+Bldg_Site bldg_site_plain(i64 building);
 // Garrisons a building (by index: the placements give the first of its stand
 // group) at a stack level; the new unit is the last row. False when the index
 // names no building. The placements mark the building themselves
 // (garrison_spawn does both).
-bool spawn_garrison(i64 building, i64 level);
+bool spawn_garrison(i64 building, i64 level, Bldg_Site site);

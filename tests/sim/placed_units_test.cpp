@@ -213,7 +213,7 @@ TEST_F(PlacedTest, SpawnGarrisonReachAndLevel) {
     config.garrison_range_max = 40;
     config.garrison_fire_cooldown = 0.6f;
     config.garrison_level_up = level_bit(Level_Stat::Fire_Rate);
-    ASSERT_TRUE(spawn_garrison(0, 3));
+    ASSERT_TRUE(spawn_garrison(0, 3, bldg_site_plain(0)));
     i64 row = units.count - 1;
     EXPECT_EQ(units.kinds[(size_t)row], Kind::Garrison);
     EXPECT_FLOAT_EQ(units.positions[(size_t)row].x, 50);
@@ -223,8 +223,55 @@ TEST_F(PlacedTest, SpawnGarrisonReachAndLevel) {
     EXPECT_NEAR(post.reach, std::sqrt(50.0f * 50.0f + 4.0f) + 30, 1e-3);
     EXPECT_EQ(unit_level(row), 3);
     EXPECT_NEAR(units.timers[(size_t)row], 0.1f, 1e-6);  // a sixth of 0.6 s
-    EXPECT_FALSE(spawn_garrison(5, 1));
-    EXPECT_FALSE(spawn_garrison(-1, 1));
+    EXPECT_FALSE(spawn_garrison(5, 1, bldg_site_plain(5)));
+    EXPECT_FALSE(spawn_garrison(-1, 1, bldg_site_plain(-1)));
+}
+
+// The roof entries follow the spot the caller looked up: its height, its
+// building, and the pad from that building's stand point to its far corner.
+TEST_F(PlacedTest, RoofSyncKeepsTheSpotItIsGiven) {
+    thin_building();
+    i64 id = units.ids[(size_t)add({50, 2}, Kind::Sniper)];
+    struct Case {
+        Roof_Spot spot;
+        bool roofed, on_bldg;
+        f32 pad;
+    } cases[] = {
+        {{0, {50, 2}, 12}, true, true, std::sqrt(50.0f * 50.0f + 4.0f)},
+        {{0, {10, 2}, 12}, true, true, std::sqrt(90.0f * 90.0f + 4.0f)},  // the stand, not the unit, sets the pad
+        {{-1, {0, 0}, 7}, true, false, 0},                                  // a roof cell with no stand point
+        {{}, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        unit_roof_sync(id, c.spot);
+        EXPECT_EQ(units.roof_h.count(id), c.roofed ? 1u : 0u);
+        if (c.roofed) EXPECT_FLOAT_EQ(units.roof_h.at(id), c.spot.height);
+        EXPECT_EQ(units.roof_bldg.count(id), c.on_bldg ? 1u : 0u);
+        EXPECT_NEAR(units.roof_pad.count(id) ? units.roof_pad.at(id) : 0.0f, c.pad, 1e-3);
+    }
+    EXPECT_FLOAT_EQ(units.roof_h_max, 12);
+}
+
+// Without a building index a garrison stands at the rectangle's centre and
+// grows its reach with the outline's area (the rectangle's without one).
+TEST_F(PlacedTest, PlainSiteFromTheWorld) {
+    thin_building();
+    buildings.rects.push_back(Rect{{200, 0}, {210, 30}});
+    starts.push_back(4);  // no outline
+    counts.push_back(0);
+    buildings.fp_start = starts;
+    buildings.fp_count = counts;
+    struct Case {
+        i64 b;
+        V2 stand;
+        f32 area;
+    } cases[] = {{0, {50, 2}, 400}, {1, {205, 15}, 300}, {2, {0, 0}, 0}, {-1, {0, 0}, 0}};
+    for (const Case& c : cases) {
+        Bldg_Site s = bldg_site_plain(c.b);
+        EXPECT_FLOAT_EQ(s.stand.x, c.stand.x) << c.b;
+        EXPECT_FLOAT_EQ(s.stand.y, c.stand.y) << c.b;
+        EXPECT_FLOAT_EQ(s.area, c.area) << c.b;
+    }
 }
 
 TEST_F(PlacedTest, ArmoryPicksOfTheStandGroup) {
@@ -239,7 +286,7 @@ TEST_F(PlacedTest, ArmoryPicksOfTheStandGroup) {
     placed_lookups.armory_pick = [](i64 b) { return b == 7 ? Armory_Pick::Speed : Armory_Pick::None; };
     EXPECT_FLOAT_EQ(bldg_range_mult(0), 1);
     EXPECT_FLOAT_EQ(bldg_cooldown_mult(0), 100.0f / 150.0f);
-    ASSERT_TRUE(spawn_garrison(0, 1));
+    ASSERT_TRUE(spawn_garrison(0, 1, bldg_site_plain(0)));
     const Unit_Boost& b = units.boosts.at(units.ids[(size_t)(units.count - 1)]);
     EXPECT_FLOAT_EQ(b.cooldown_mult, 100.0f / 150.0f);
     EXPECT_FLOAT_EQ(b.range_mult, 1);
