@@ -563,9 +563,7 @@ void place_guns(i64 n, const Params& params, bool indexed) {
     const Buildings* b = &buildings;
     i64 nb = (i64)b->rects.size();
     gun_stands.clear();
-    placed_lookups = Placed_Lookups{};
     if (indexed) sim_lookups_install();
-    else placed_lookups.bldg_at_stand_point = gun_stand_lookup;
     if (n <= 0 || nb <= 0) return;
     const i64 kinds = 7;
     for (i64 k = 0; k < n * kinds; k++) {

@@ -85,7 +85,7 @@ i64 placed_unit_spawn(Kind kind, i64 bldg, V2 aim, Payload payload) {
     // Every placed gun waits one cooldown of its kind before its first shot.
     u.timers[(size_t)row] = tower_cooldown(kind, 1, payload);
     unit_roof_sync(u.ids[(size_t)row], roof_spot_at(p));
-    unit_boost_refresh(row);
+    unit_boost_refresh(row, unit_bldg_boost(row));
     roof_mark_set(b, mark);
     return row;
 }

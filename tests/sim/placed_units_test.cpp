@@ -17,11 +17,9 @@ struct PlacedTest : ::testing::Test {
         kind_colors = {};
         units_reset();
         config_defaults(config);
-        placed_lookups = Placed_Lookups{};
         buildings_free(&buildings);
     }
     void TearDown() override {
-        placed_lookups = Placed_Lookups{};
         buildings_free(&buildings);
         units_reset();
         config_defaults(config);
@@ -87,9 +85,9 @@ TEST_F(PlacedTest, TowerUpsClampPerSlotAndBoost) {
     i64 t = add({0, 0}, Kind::Nest), r = add({0, 0}, Kind::Nest), m = add({0, 0}, Kind::Mortar);
     set_unit_payload(r, Payload::Railgun);
     std::array<u8, 4> nines = {9, 9, 9, 9};
-    set_tower_ups(t, nines);
-    set_tower_ups(r, nines);
-    set_tower_ups(m, nines);
+    set_tower_ups(t, nines, {});
+    set_tower_ups(r, nines, {});
+    set_tower_ups(m, nines, {});
     auto ups = [](i64 row) {
         return std::array<u8, 4>{unit_tower_up(row, 0), unit_tower_up(row, 1), unit_tower_up(row, 2),
                                  unit_tower_up(row, 3)};
@@ -104,10 +102,10 @@ TEST_F(PlacedTest, TowerUpsClampPerSlotAndBoost) {
     EXPECT_FLOAT_EQ(units.timers[(size_t)t], config.nest_fire_cooldown * 0.25f);
     // Hidden upgrades change nothing.
     config.hide_unit_upgrades = true;
-    unit_boost_refresh(t);
+    unit_boost_refresh(t, {});
     EXPECT_EQ(units.boosts.count(units.ids[(size_t)t]), 0u);
     // All zero drops the entry.
-    set_tower_ups(t, {0, 0, 0, 0});
+    set_tower_ups(t, {0, 0, 0, 0}, {});
     EXPECT_EQ(units.tower_ups.count(units.ids[(size_t)t]), 0u);
 }
 
@@ -274,22 +272,22 @@ TEST_F(PlacedTest, PlainSiteFromTheWorld) {
     }
 }
 
-TEST_F(PlacedTest, ArmoryPicksOfTheStandGroup) {
+// The factors the caller gives for the building join the upgrades' in the
+// boost, both for a garrison spawned there and for a refreshed tower.
+TEST_F(PlacedTest, SiteFactorsJoinTheBoost) {
     thin_building();
-    config.class_range_percent = 25;
-    config.class_speed_percent = 50;
-    placed_lookups.bldg_parts = [](i64 b, i64 out[16]) -> i64 {
-        out[0] = b;
-        out[1] = 7;
-        return 2;
-    };
-    placed_lookups.armory_pick = [](i64 b) { return b == 7 ? Armory_Pick::Speed : Armory_Pick::None; };
-    EXPECT_FLOAT_EQ(bldg_range_mult(0), 1);
-    EXPECT_FLOAT_EQ(bldg_cooldown_mult(0), 100.0f / 150.0f);
-    ASSERT_TRUE(spawn_garrison(0, 1, bldg_site_plain(0)));
-    const Unit_Boost& b = units.boosts.at(units.ids[(size_t)(units.count - 1)]);
-    EXPECT_FLOAT_EQ(b.cooldown_mult, 100.0f / 150.0f);
-    EXPECT_FLOAT_EQ(b.range_mult, 1);
+    Bldg_Site site = bldg_site_plain(0);
+    site.boost = {1, 100.0f / 150.0f};
+    ASSERT_TRUE(spawn_garrison(0, 1, site));
+    const i64 g = units.count - 1;
+    EXPECT_FLOAT_EQ(units.boosts.at(units.ids[(size_t)g]).cooldown_mult, 100.0f / 150.0f);
+    EXPECT_FLOAT_EQ(units.boosts.at(units.ids[(size_t)g]).range_mult, 1);
+    config.upgrade_percent[(size_t)Upgrade::Sniper_Range] = 10;
+    const i64 s = add({50, 2}, Kind::Sniper);
+    set_tower_ups(s, {0, 0, 0, 2}, {1.25f, 1});
+    EXPECT_FLOAT_EQ(units.boosts.at(units.ids[(size_t)s]).range_mult, 1.25f * 1.2f);
+    unit_boost_refresh(s, {});
+    EXPECT_FLOAT_EQ(units.boosts.at(units.ids[(size_t)s]).range_mult, 1.2f);
 }
 
 TEST_F(PlacedTest, HeldBuildingsAndOfficerModes) {
