@@ -49,7 +49,7 @@ V2 lay_scene(Params* p) {
         const Rect& r = rects[(size_t)(k * (i64)rects.size() / GUNS)];
         V2 c{(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
         if (k % 4 == 0) {
-            spawn_garrison(k * (i64)rects.size() / GUNS, 1);
+            spawn_garrison(k * (i64)rects.size() / GUNS, 1, bldg_site_plain(k * (i64)rects.size() / GUNS));
             continue;
         }
         append_unit(c, k % 4 == 3 ? Kind::Sniper : Kind::Nest, 0);

@@ -563,20 +563,18 @@ void place_guns(i64 n, const Params& params, bool indexed) {
     const Buildings* b = &buildings;
     i64 nb = (i64)b->rects.size();
     gun_stands.clear();
-    placed_lookups = Placed_Lookups{};
     if (indexed) sim_lookups_install();
-    else placed_lookups.bldg_at_stand_point = gun_stand_lookup;
     if (n <= 0 || nb <= 0) return;
     const i64 kinds = 7;
     for (i64 k = 0; k < n * kinds; k++) {
         i64 bi = std::min<i64>((i64)(((f64)k + 0.5) * (f64)nb / (f64)(n * kinds)), nb - 1);
         const Rect& r = b->rects[(size_t)bi];
         V2 c{(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
-        if (indexed) c = placed_lookups.bldg_stand(bi);
+        if (indexed) c = bldg_site(bi).stand;
         i64 kind = k % kinds;
         if (kind == 0) {
             if (indexed) garrison_spawn(bi, 1);
-            else spawn_garrison(bi, 1);
+            else spawn_garrison(bi, 1, bldg_site_plain(bi));
         } else if (kind == 6) {
             V2 w;
             if (!water_cell_near(c, 1000, &w)) continue;
@@ -589,7 +587,9 @@ void place_guns(i64 n, const Params& params, bool indexed) {
             i64 row = units.count - 1;
             if (kind == 2) set_unit_payload(row, Payload::Railgun);
             gun_stands.push_back({c, bi});
-            unit_roof_sync(units.ids[(size_t)row]);
+            const i64 on = gun_stand_lookup(c);
+            unit_roof_sync(units.ids[(size_t)row],
+                           indexed ? roof_spot_at(c) : Roof_Spot{on, bldg_site_plain(on).stand, 0});
             if (kind == 2 || kind == 3) {
                 i64 z = nearest_zombie_row(c);
                 V2 d = z >= 0 ? units.positions[(size_t)z] - c : V2{1, 0};

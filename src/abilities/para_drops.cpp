@@ -12,6 +12,7 @@
 #include "core/game_status.h"
 #include "install/install.h"
 #include "state/camera_view.h"
+#include "planning/sim_lookups.h"
 #include "sim/placed_units.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
@@ -101,7 +102,7 @@ void land_tower(const Parachute& c) {
         units.dirs[(size_t)row] = unit_or_x(c.aim, 0.0001f);
         count_use(kind == Kind::Sniper ? Stock_Item::Sniper : Stock_Item::Nest);
     }
-    unit_roof_sync(units.ids[(size_t)row]);
+    unit_roof_sync(units.ids[(size_t)row], roof_spot_at(units.positions[(size_t)row]));
 }
 
 void land_vehicle(const Parachute& c) {

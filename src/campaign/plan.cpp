@@ -18,6 +18,7 @@
 #include "planning/building_classes.h"
 #include "planning/garrison.h"
 #include "planning/roofpost.h"
+#include "planning/sim_lookups.h"
 #include "planning/unit_price.h"
 #include "render/dots.h"
 #include "sim/evac.h"
@@ -86,7 +87,7 @@ void tower_finish(Kind kind, i64 level, bool far, const std::array<u8, 4>& ups) 
     if (row < 0) return;
     if (kind != Kind::Garrison && level >= 2) set_unit_level(row, level, tower_cooldown(kind, level, unit_payload(row)));
     if (far && (kind == Kind::Sniper || kind == Kind::Garrison || kind == Kind::Nest)) set_unit_targets_far(row, true);
-    if (any_up(ups)) set_tower_ups(row, ups);
+    if (any_up(ups)) set_tower_ups(row, ups, unit_bldg_boost(row));
 }
 
 void take_trap_runs(Plan_Snapshot* s, V2 offset) {
@@ -293,7 +294,7 @@ void plan_lay(const Plan_Snapshot& s, V2 offset) {
     for (const Plan_Ship& sh : s.ships) {
         spawn_battleship(sh.pos - offset, sh.dir);
         if (any_up(sh.ups) && units.count > 0 && units.kinds[(size_t)(units.count - 1)] == Kind::Battleship)
-            set_tower_ups(units.count - 1, sh.ups);
+            set_tower_ups(units.count - 1, sh.ups, Bldg_Boost{});
     }
 
     // Zones: the sizes come from outside, so each record is checked against

@@ -22,6 +22,7 @@
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
 #include "planning/patch_select.h"
+#include "planning/sim_lookups.h"
 #include "sim/grids.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
@@ -85,7 +86,7 @@ void admin_row_set_building_height(const Admin_Args& a) {
     const Units& u = units;
     for (i64 i = 0; i < u.count; i++) {
         const Kind k = u.kinds[(size_t)i];
-        if (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Nest) unit_roof_sync(u.ids[(size_t)i]);
+        if (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Nest) unit_roof_sync(u.ids[(size_t)i], roof_spot_at(u.positions[(size_t)i]));
     }
     b3d_geometry_stale();
     buildings_max_hp_refill();

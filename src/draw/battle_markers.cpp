@@ -19,6 +19,7 @@
 #include "state/player_settings.h"
 #include "planning/bldg_table.h"
 #include "planning/garrison_reach.h"
+#include "planning/sim_lookups.h"
 #include "planning/special_reach.h"
 #include "planning/roofpost.h"
 #include "state/camera_motion.h"

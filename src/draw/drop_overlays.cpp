@@ -21,6 +21,7 @@
 #include "planning/bldg_table.h"
 #include "draw/garrison_fill.h"
 #include "planning/garrison_reach.h"
+#include "planning/sim_lookups.h"
 #include "planning/special_reach.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"

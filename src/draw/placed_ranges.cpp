@@ -20,6 +20,7 @@
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
 #include "planning/roofpost.h"
+#include "planning/sim_lookups.h"
 #include "planning/special_reach.h"
 #include "state/camera_motion.h"
 #include "state/camera_view.h"

@@ -22,6 +22,7 @@
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
 #include "planning/safe_area.h"
+#include "planning/sim_lookups.h"
 #include "planning/special_reach.h"
 #include "state/camera_view.h"
 #include "state/flash.h"

@@ -21,6 +21,7 @@
 #include "input/toolbar_labels.h"
 #include "lang/lang.h"
 #include "menus/loadout_picks.h"
+#include "planning/sim_lookups.h"
 #include "planning/tower_ups.h"
 #include "state/flash.h"
 #include "sim/placed_units.h"
@@ -78,7 +79,7 @@ void store_level(i64 unit, i64 slot, i64 level) {
     std::array<u8, 4> lv{};
     for (i64 s = 0; s < 4; s++) lv[(size_t)s] = unit_tower_up(unit, s);
     lv[(size_t)slot] = (u8)std::clamp<i64>(level, 0, 255);
-    set_tower_ups(unit, lv);
+    set_tower_ups(unit, lv, unit_bldg_boost(unit));
 }
 
 }  // namespace

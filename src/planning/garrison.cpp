@@ -16,6 +16,7 @@
 #include "planning/bldg_table.h"
 #include "planning/building_classes.h"
 #include "planning/garrison_reach.h"
+#include "planning/sim_lookups.h"
 #include "planning/special_reach.h"
 #include "planning/roofpost.h"
 #include "planning/stock.h"
@@ -133,7 +134,7 @@ i64 garrison_place(i64 bldg) {
 
 bool garrison_spawn(i64 number, i64 level) {
     i64 b = bldg_alias(number);
-    if (!spawn_garrison(b, level)) return false;
+    if (!spawn_garrison(b, level, bldg_site(b))) return false;
     garrison_mark_set(b, std::clamp<i64>(level, 1, 4));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
 #include "planning/roofpost.h"
+#include "planning/sim_lookups.h"
 #include "planning/unit_price.h"
 #include "state/battle_marks.h"
 #include "sim/placed_units.h"
@@ -45,7 +46,7 @@ i64 sync_placed_units() {
 void unit_boosts_rebuild() {
     units.boosts.clear();
     sync_roof_units();
-    for (i64 i : roof_units) unit_boost_refresh(i);
+    for (i64 i : roof_units) unit_boost_refresh(i, unit_bldg_boost(i));
     for (const auto& [id, ups] : units.tower_ups) {
         i64 row = unit_index(id);
         if (row < 0 || row >= units.count) continue;
@@ -53,6 +54,6 @@ void unit_boosts_rebuild() {
         bool on_bldg = k == Kind::Garrison ? garrison_of_unit(row).has_value()
                                            : (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Nest) &&
                                                  bldg_at_stand_point(units.positions[(size_t)row]) >= 0;
-        if (!on_bldg) unit_boost_refresh(row);
+        if (!on_bldg) unit_boost_refresh(row, unit_bldg_boost(row));
     }
 }

@@ -8,6 +8,7 @@
 #include "planning/building_classes.h"
 #include "planning/garrison.h"
 #include "planning/garrison_reach.h"
+#include "planning/sim_lookups.h"
 #include "planning/special_reach.h"
 #include "planning/unit_price.h"
 #include "sim/params.h"
@@ -83,8 +84,8 @@ i64 placed_unit_spawn(Kind kind, i64 bldg, V2 aim, Payload payload) {
     Roof_Mark mark = roof_mark_of(kind, kind == Kind::Sniper ? Payload::Blast : payload);
     // Every placed gun waits one cooldown of its kind before its first shot.
     u.timers[(size_t)row] = tower_cooldown(kind, 1, payload);
-    unit_roof_sync(u.ids[(size_t)row]);
-    unit_boost_refresh(row);
+    unit_roof_sync(u.ids[(size_t)row], roof_spot_at(p));
+    unit_boost_refresh(row, unit_bldg_boost(row));
     roof_mark_set(b, mark);
     return row;
 }

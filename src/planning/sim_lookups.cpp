@@ -7,7 +7,6 @@
 #include "planning/perks.h"
 #include "planning/special_reach.h"
 #include "sim/params.h"
-#include "sim/placed_units.h"
 #include "world/buildings.h"
 
 static V2 stand_of(i64 b) {
@@ -18,20 +17,47 @@ static V2 stand_of(i64 b) {
     return {(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
 }
 
-static f32 area_of(i64 b) {
+Bldg_Site bldg_site(i64 b) {
     const std::vector<f32>& area = install_world.table.area;
-    return b >= 0 && (size_t)b < area.size() ? area[(size_t)b] : 0.0f;
+    return {stand_of(b), b >= 0 && (size_t)b < area.size() ? area[(size_t)b] : 0.0f, bldg_boost(b)};
 }
 
-static i64 parts_of(i64 b, i64 out[16]) {
-    return bldg_parts(b, std::span<i64>(out, 16));
+Roof_Spot roof_spot_at(V2 p) {
+    const i64 b = bldg_at_stand_point(p);
+    return {b, b >= 0 ? stand_of(b) : V2{0, 0}, bldg_height_at(p)};
 }
 
-static Armory_Pick armory_pick_of(i64 b) {
-    if (bldg_class_of(b) != Bldg_Class::Armory) return Armory_Pick::None;
-    Bldg_Ability a = bldg_ability_of(b);
-    return a == Bldg_Ability::Range ? Armory_Pick::Range : a == Bldg_Ability::Speed ? Armory_Pick::Speed
-                                                                                 : Armory_Pick::None;
+static bool group_has_pick(i64 b, Bldg_Ability want) {
+    i64 parts[BLDG_PARTS_MAX];
+    const i64 n = bldg_parts(b, parts);
+    for (i64 i = 0; i < n; i++)
+        if (bldg_class_of(parts[i]) == Bldg_Class::Armory && bldg_ability_of(parts[i]) == want) return true;
+    return false;
+}
+
+f32 bldg_range_mult(i64 b) {
+    if (!group_has_pick(b, Bldg_Ability::Range)) return 1;
+    return 1.0f + std::max(config.class_range_percent, 0.0f) / 100.0f;
+}
+
+f32 bldg_cooldown_mult(i64 b) {
+    if (!group_has_pick(b, Bldg_Ability::Speed)) return 1;
+    return 100.0f / (std::max(config.class_speed_percent, 0.0f) + 100.0f);
+}
+
+Bldg_Boost bldg_boost(i64 b) { return {bldg_range_mult(b), bldg_cooldown_mult(b)}; }
+
+Bldg_Boost unit_bldg_boost(i64 row) {
+    if (row < 0 || row >= units.count) return {};
+    const Kind k = units.kinds[(size_t)row];
+    i64 b = -1;
+    if (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Nest) {
+        b = bldg_at_stand_point(units.positions[(size_t)row]);
+    } else if (k == Kind::Garrison) {
+        auto it = units.garrison_posts.find(units.ids[(size_t)row]);
+        if (it != units.garrison_posts.end()) b = it->second.bldg;
+    }
+    return b >= 0 ? bldg_boost(b) : Bldg_Boost{};
 }
 
 // The perk slots as the simulation parameters carry them.
@@ -41,12 +67,5 @@ static void perks_fill(Params_Inputs* in) {
 }
 
 void sim_lookups_install() {
-    Placed_Lookups& l = placed_lookups;
-    l.bldg_at_stand_point = bldg_at_stand_point;
-    l.roof_height_at = bldg_height_at;
-    l.bldg_stand = stand_of;
-    l.bldg_area = area_of;
-    l.bldg_parts = parts_of;
-    l.armory_pick = armory_pick_of;
     params_perks_fill = perks_fill;
 }

@@ -1,3 +1,4 @@
+#include "planning/sim_lookups.h"
 #include "planning/unit_level.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ i64 admin_tower_upgrades(bool max) {
             const i64 more = tower_ups_sp(k, levels) - before;
             if (more > 0) stage_economy.extra_sp += more;
         }
-        set_tower_ups(row, levels);
+        set_tower_ups(row, levels, unit_bldg_boost(row));
     }
     return (i64)scope.size();
 }

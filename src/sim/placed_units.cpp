@@ -6,47 +6,26 @@
 #include "world/buildings.h"
 #include "world/walls.h"
 
-Placed_Lookups placed_lookups;
-
 // ---------------------------------------------------------------------------
-// Building facts, through the placements' lookups or their defaults
+// Building facts where there is no building index
 
-static i64 lookup_bldg_at_stand_point(V2 pos) {
-    return placed_lookups.bldg_at_stand_point ? placed_lookups.bldg_at_stand_point(pos) : -1;
-}
-
-static f32 lookup_roof_height(V2 pos) {
-    return placed_lookups.roof_height_at ? placed_lookups.roof_height_at(pos) : 0.0f;
-}
-
-static V2 lookup_stand(i64 b) {
-    if (placed_lookups.bldg_stand) return placed_lookups.bldg_stand(b);
-    const Buildings& w = buildings;
-    if (b < 0 || (size_t)b >= w.rects.size()) return {0, 0};
-    const Rect& r = w.rects[(size_t)b];
-    return {(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
-}
-
-static f32 lookup_area(i64 b) {
-    if (placed_lookups.bldg_area) return placed_lookups.bldg_area(b);
+Bldg_Site bldg_site_plain(i64 b) {
+    if (b < 0 || (size_t)b >= buildings.rects.size()) return {};
+    const Rect& r = buildings.rects[(size_t)b];
+    Bldg_Site site;
+    site.stand = {(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
     std::span<const V2> ring = bldg_footprint_ring(&buildings, b);
     if (ring.empty()) {
-        if (b < 0 || (size_t)b >= buildings.rects.size()) return 0;
-        const Rect& r = buildings.rects[(size_t)b];
-        return (r.max.x - r.min.x) * (r.max.y - r.min.y);
+        site.area = (r.max.x - r.min.x) * (r.max.y - r.min.y);
+        return site;
     }
     f64 twice = 0;  // shoelace, in doubles so long rings keep their digits
     for (size_t i = 0; i < ring.size(); i++) {
         V2 a = ring[i], c = ring[(i + 1) % ring.size()];
         twice += (f64)a.x * c.y - (f64)c.x * a.y;
     }
-    return (f32)(std::abs(twice) * 0.5);
-}
-
-static i64 lookup_parts(i64 b, i64 out[16]) {
-    if (placed_lookups.bldg_parts) return std::clamp<i64>(placed_lookups.bldg_parts(b, out), 0, 16);
-    out[0] = b;
-    return 1;
+    site.area = (f32)(std::abs(twice) * 0.5);
+    return site;
 }
 
 // The largest distance from c to a vertex of the building's outline (0 without one).
@@ -197,7 +176,7 @@ u8 unit_tower_up(i64 row, i64 slot) {
     return it == units.tower_ups.end() ? 0 : it->second[(size_t)slot];
 }
 
-void set_tower_ups(i64 row, std::array<u8, 4> levels) {
+void set_tower_ups(i64 row, std::array<u8, 4> levels, Bldg_Boost site) {
     if (!row_ok(row)) return;
     Kind k = units.kinds[(size_t)row];
     std::span<const Upgrade> slots = tower_upgrade_slots(k);
@@ -214,7 +193,7 @@ void set_tower_ups(i64 row, std::array<u8, 4> levels) {
     i64 id = units.ids[(size_t)row];
     if (any) units.tower_ups[id] = v;
     else units.tower_ups.erase(id);
-    unit_boost_refresh(row);
+    unit_boost_refresh(row, site);
     if (is_tower(k) || k == Kind::Battleship) units.timers[(size_t)row] = unit_fire_cooldown(row);
 }
 
@@ -228,25 +207,11 @@ void unit_boost_set(i64 id, Unit_Boost b) {
     else units.boosts[id] = b;
 }
 
-static i64 unit_building(i64 row) {
-    Kind k = units.kinds[(size_t)row];
-    if (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Nest)
-        return lookup_bldg_at_stand_point(units.positions[(size_t)row]);
-    if (k == Kind::Garrison) {
-        auto it = units.garrison_posts.find(units.ids[(size_t)row]);
-        return it == units.garrison_posts.end() ? -1 : it->second.bldg;
-    }
-    return -1;
-}
-
-void unit_boost_refresh(i64 row) {
+void unit_boost_refresh(i64 row, Bldg_Boost site) {
     if (!row_ok(row)) return;
     Unit_Boost b;
-    i64 bldg = unit_building(row);
-    if (bldg >= 0) {
-        b.range_mult = bldg_range_mult(bldg);
-        b.cooldown_mult = bldg_cooldown_mult(bldg);
-    }
+    b.range_mult = site.range_mult;
+    b.cooldown_mult = site.cooldown_mult;
     i64 id = units.ids[(size_t)row];
     auto it = units.tower_ups.find(id);
     std::span<const Upgrade> slots = tower_upgrade_slots(units.kinds[(size_t)row]);
@@ -266,26 +231,6 @@ void unit_boost_refresh(i64 row) {
         }
     }
     unit_boost_set(id, b);
-}
-
-static Armory_Pick group_pick(i64 b, Armory_Pick want) {
-    if (!placed_lookups.armory_pick) return Armory_Pick::None;
-    i64 parts[16];
-    i64 n = lookup_parts(b, parts);
-    for (i64 i = 0; i < n; i++) {
-        if (placed_lookups.armory_pick(parts[i]) == want) return want;
-    }
-    return Armory_Pick::None;
-}
-
-f32 bldg_range_mult(i64 b) {
-    if (group_pick(b, Armory_Pick::Range) == Armory_Pick::None) return 1;
-    return 1.0f + std::max(config.class_range_percent, 0.0f) / 100.0f;
-}
-
-f32 bldg_cooldown_mult(i64 b) {
-    if (group_pick(b, Armory_Pick::Speed) == Armory_Pick::None) return 1;
-    return 100.0f / (std::max(config.class_speed_percent, 0.0f) + 100.0f);
 }
 
 // ---------------------------------------------------------------------------
@@ -464,19 +409,18 @@ bool placed_unit_stats(i64 row, f32 radio, Placed_Stats* out) {
 // ---------------------------------------------------------------------------
 // Roofs, ammunition, held buildings, officers
 
-void unit_roof_sync(i64 id) {
+void unit_roof_sync(i64 id, Roof_Spot spot) {
     i64 row = unit_index(id);
     if (row < 0) return;
     Units& u = units;
-    V2 pos = u.positions[(size_t)row];
-    f32 h = lookup_roof_height(pos);
+    f32 h = spot.height;
     if (!(h > 0)) {
         u.roof_h.erase(id);
     } else {
         u.roof_h[id] = h;
         u.roof_h_max = std::max(u.roof_h_max, h);
     }
-    i64 b = lookup_bldg_at_stand_point(pos);
+    i64 b = spot.bldg;
     if (b < 0) {
         u.roof_bldg.erase(id);
         u.roof_pad.erase(id);
@@ -484,7 +428,7 @@ void unit_roof_sync(i64 id) {
     }
     u.roof_bldg[id] = b;
     if (bldg_footprint_ring(&buildings, b).empty()) return;
-    f32 pad = ring_reach(b, lookup_stand(b));
+    f32 pad = ring_reach(b, spot.stand);
     if (pad > 0) u.roof_pad[id] = pad;
     else u.roof_pad.erase(id);
 }
@@ -579,18 +523,18 @@ f32 garrison_reach_for(f32 radius, f32 area) {
     return std::max(c.garrison_range_base + radius, std::max(r, 0.0f));
 }
 
-bool spawn_garrison(i64 b, i64 level) {
+bool spawn_garrison(i64 b, i64 level, Bldg_Site site) {
     if (b < 0 || (size_t)b >= buildings.rects.size()) return false;
-    V2 centre = lookup_stand(b);
-    f32 reach = garrison_reach_for(ring_reach(b, centre), lookup_area(b));
+    V2 centre = site.stand;
+    f32 reach = garrison_reach_for(ring_reach(b, centre), site.area);
 
     append_unit(centre, Kind::Garrison, 0);
     i64 row = units.count - 1;
     i64 id = units.ids[(size_t)row];
     units.garrison_posts[id] = Garrison_Post{b, reach};
     Unit_Boost boost;
-    boost.range_mult = bldg_range_mult(b);
-    boost.cooldown_mult = bldg_cooldown_mult(b);
+    boost.range_mult = site.boost.range_mult;
+    boost.cooldown_mult = site.boost.cooldown_mult;
     unit_boost_set(id, boost);
     i64 l = std::clamp<i64>(level, 1, 4);
     if (l > 1) set_unit_level(row, l, tower_cooldown(Kind::Garrison, l, Payload::Blast));

@@ -5,12 +5,14 @@
 // records and derive a gun's cooldown and ranges from them; the planning
 // screens call them outside a battle too, so they read `Config` directly.
 //
-// The building facts they need (stand points, roof heights, stand groups,
-// Armory picks) are answered over the install's building index and the
-// placements' classes, which sit above the simulation and change as buildings
-// fall and pieces are placed, so the simulation asks them at the moment it
-// needs them through `placed_lookups` (below); the radio towers' factor comes
-// from the caller with each range asked for. Marking the
+// The building facts they need (stand points, roof heights, areas, stand
+// groups, Armory picks) are answered over the install's building index and
+// the placements' classes, which sit above the simulation and change as
+// buildings fall and pieces are placed. The caller looks them up
+// (planning/sim_lookups.h) and passes them in: a building's stand point, area
+// and the factors its stand group's picks give (Bldg_Site, Bldg_Boost), the
+// roof a unit stands on (Roof_Spot), and the radio towers' factor with each
+// range. Marking the
 // building a garrison holds is the placements' own step after the spawn
 // (planning/garrison.h garrison_spawn).
 //
@@ -19,7 +21,7 @@
 // unit_boost_set, unit_boost_refresh, unit_fire_cooldown, tower_cooldown,
 // gun_range, sniper_ranges, sniper_roof_band, placed_unit_stats, unit_roof_sync,
 // gun_reloads_refill, gun_run_dry, held_bldgs_collect, set_officer_mode,
-// spawn_garrison.
+// spawn_garrison, bldg_site_plain.
 #pragma once
 #include <array>
 #include <optional>
@@ -32,23 +34,6 @@
 #include "sim/units.h"
 
 struct Params;
-
-// The Armory pick in force on a building (a pick outside the class's choices counts as none).
-enum class Armory_Pick : u8 { None = 0, Range, Speed };
-
-// Building facts the placed-unit code asks inside a tick or a placement.
-// Owner: the placements (planning/sim_lookups.h sim_lookups_install, at
-// start-up). An entry left null takes its default, which is what tests and
-// tools see unless they put their own in: no building, no roof, factor 1.
-struct Placed_Lookups {
-    i64 (*bldg_at_stand_point)(V2 pos) = nullptr;    // building standing there, -1 (default: none)
-    f32 (*roof_height_at)(V2 pos) = nullptr;         // metres, 0 off buildings (default: 0)
-    V2 (*bldg_stand)(i64 b) = nullptr;               // stand point (default: the rectangle's centre)
-    f32 (*bldg_area)(i64 b) = nullptr;               // footprint m² (default: the footprint ring's area)
-    i64 (*bldg_parts)(i64 b, i64 out[16]) = nullptr; // stand group, b included (default: b alone)
-    Armory_Pick (*armory_pick)(i64 b) = nullptr;     // Armory pick in force (default: None)
-};
-extern Placed_Lookups placed_lookups;
 
 // Which stat a tower upgrade raises.
 enum class Upgrade_Stat : u8 { Rate, Magazine, Reload, Range, Blast };
@@ -75,14 +60,17 @@ void set_unit_charge(i64 row, Charge charge);
 // Sniper, Garrison, Nest: shoot the farthest target first.
 void set_unit_targets_far(i64 row, bool on);
 u8 unit_tower_up(i64 row, i64 slot);
+// The factors the building a unit stands on or holds gives it (its stand
+// group's Armory picks); 1 and 1 off buildings.
+struct Bldg_Boost {
+    f32 range_mult = 1, cooldown_mult = 1;
+};
 // Stores the clamped levels, refreshes the boost and restarts the fire timer.
-void set_tower_ups(i64 row, std::array<u8, 4> levels);
+void set_tower_ups(i64 row, std::array<u8, 4> levels, Bldg_Boost site);
 // Stores a boost; all five exactly 1, or any at or below 0, leaves no entry.
 void unit_boost_set(i64 id, Unit_Boost boost);
-void unit_boost_refresh(i64 row);
-// Factors a building's stand group gives the unit on it.
-f32 bldg_range_mult(i64 b);
-f32 bldg_cooldown_mult(i64 b);
+// The boost from the building's factors and the unit's tower upgrades.
+void unit_boost_refresh(i64 row, Bldg_Boost site);
 
 // The mortar variant's gun (its block's keys, the plain mortar's otherwise).
 Mortar_Gun mortar_stats(Payload payload);
@@ -127,8 +115,16 @@ struct Placed_Stats {
 // False (and an empty record) for rows that are not guns.
 bool placed_unit_stats(i64 row, f32 radio, Placed_Stats* out);
 
+// The roof at a unit's position as the placements see it: the building whose
+// stand point it is (-1 for none) with that building's stand point, and the
+// roof height there (metres, 0 off buildings).
+struct Roof_Spot {
+    i64 bldg = -1;
+    V2 stand = {0, 0};
+    f32 height = 0;
+};
 // Refreshes roof_h, roof_h_max, roof_bldg and roof_pad of a live unit.
-void unit_roof_sync(i64 id);
+void unit_roof_sync(i64 id, Roof_Spot spot);
 // Magazines from the kind's max_reloads (0 = no limit).
 void gun_reloads_refill(i64 row, const Params* params);
 // Books one shot; true when it started a reload.
@@ -142,8 +138,19 @@ void set_officer_mode(std::span<const i64> ids, Squad_Mode mode);
 // it grows with the building's width up to the cap, and never falls below
 // the radius plus the base reach.
 f32 garrison_reach_for(f32 radius, f32 area);
+// Where a building's garrison stands, the footprint its reach grows with and
+// the factors its picks give. The placements know them from the install's
+// building index (planning/sim_lookups.h bldg_site); bldg_site_plain gives the
+// world's own (the rectangle's centre, the footprint ring's area, no picks)
+// where there is none.
+struct Bldg_Site {
+    V2 stand = {0, 0};
+    f32 area = 0;  // m²
+    Bldg_Boost boost;
+};
+Bldg_Site bldg_site_plain(i64 building);
 // Garrisons a building (by index: the placements give the first of its stand
 // group) at a stack level; the new unit is the last row. False when the index
 // names no building. The placements mark the building themselves
 // (garrison_spawn does both).
-bool spawn_garrison(i64 building, i64 level);
+bool spawn_garrison(i64 building, i64 level, Bldg_Site site);

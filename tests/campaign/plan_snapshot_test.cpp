@@ -52,7 +52,7 @@ TEST_F(Plan_Board, TakenAndLaidWithTheMapOffsetPutsEverythingBack) {
     ASSERT_TRUE(tower_place_at(Kind::Sniper, {30, 30}, {0, 1}, Payload::Blast));
     set_unit_level(units.count - 1, 3, 1);
     set_unit_targets_far(units.count - 1, true);
-    set_tower_ups(units.count - 1, {1, 0, 2, 0});
+    set_tower_ups(units.count - 1, {1, 0, 2, 0}, {});
     ASSERT_TRUE(tower_place_at(Kind::Mortar, {70, 30}, {0, 0}, Payload::Gas));
     append_unit({120, 130}, Kind::Mine, 0);
     set_charge(units.ids[(size_t)(units.count - 1)], Tool::ChemMine);

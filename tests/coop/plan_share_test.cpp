@@ -408,7 +408,6 @@ struct Plan_Share_Towers : Plan_Share {
         buildings_free(&buildings);
         buildings = Buildings{};
         install_world_reset();
-        placed_lookups = Placed_Lookups{};
     }
 };
 }  // namespace

@@ -422,7 +422,7 @@ TEST(Sesslog_Events, WritersWriteTheirMembers) {
     fresh_game();
     units_reset();
     append_unit({40, 40}, Kind::Sniper, 1);
-    set_tower_ups(0, {0, 2, 0, 0});
+    set_tower_ups(0, {0, 2, 0, 0}, {});
     player_settings.difficulty = Difficulty::Challenging;
     outbreak_state.erupted = {{{100, 50}, 12.5f, 0, 7, 17}};
     zone_state.civ_inside_pct = 37.5f;

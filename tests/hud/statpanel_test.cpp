@@ -514,7 +514,7 @@ TEST_F(Statp_Board, UpgradesPageOpensAndRefusesWhatCannotBeBought) {
         EXPECT_EQ(unit_tower_up(n, 0), 0);
     }
     // At the top level the buy caption is the max-level text.
-    set_tower_ups(n, {(u8)config.upgrade_max_level, 0, 0, 0});
+    set_tower_ups(n, {(u8)config.upgrade_max_level, 0, 0, 0}, {});
     std::string_view rc;
     EXPECT_EQ(statp_up_captions(p, 0, &rc), lang_get("statpanel.max_level"));
     EXPECT_FALSE(rc.empty());

@@ -1,6 +1,7 @@
 // The building info index: bucket grid sizes, stand groups, the lookups by
 // stand point and near a point, and the height at a point.
 #include "planning_fixture.h"
+#include "planning/sim_lookups.h"
 
 namespace {
 
@@ -51,6 +52,41 @@ TEST_F(Index, StandGroupsAnswerForAllTheirParts) {
     EXPECT_EQ(bldg_parts(99, parts), 1);
     EXPECT_EQ(parts[0], 99);
     EXPECT_EQ(bldg_parts(a, std::span<i64>()), 0);
+}
+
+// An Armory pick anywhere in a stand group counts for every part; the site
+// and the roof the placed units are given come from the index.
+TEST_F(Index, StandGroupPicksAndSites) {
+    config.class_range_percent = 25;
+    config.class_speed_percent = 50;
+    i64 a = add({100, 100}, 10, {105, 105});
+    i64 b = add({110, 100}, 10, {105.04f, 105});  // one group with a
+    i64 c = add({120, 100}, 20);
+    install_world.building_info[(size_t)b].height_dm = 250;
+    special(b, Class_List::Armory, Bldg_Ability::Speed);
+    index();
+    struct Case {
+        i64 bldg;
+        f32 range, cooldown;
+    } cases[] = {{a, 1, 100.0f / 150.0f}, {b, 1, 100.0f / 150.0f}, {c, 1, 1}};
+    for (const Case& k : cases) {
+        const Bldg_Boost got = bldg_site(k.bldg).boost;
+        EXPECT_FLOAT_EQ(got.range_mult, k.range) << k.bldg;
+        EXPECT_FLOAT_EQ(got.cooldown_mult, k.cooldown) << k.bldg;
+    }
+    special(c, Class_List::Civic, Bldg_Ability::Range);  // a Range pick only counts on an Armory
+    EXPECT_FLOAT_EQ(bldg_range_mult(c), 1);
+    special(c, Class_List::Armory, Bldg_Ability::Range);
+    EXPECT_FLOAT_EQ(bldg_range_mult(c), 1.25f);
+
+    const Bldg_Site site = bldg_site(c);
+    EXPECT_FLOAT_EQ(site.stand.x, 130);
+    EXPECT_FLOAT_EQ(site.area, 400);
+    const Roof_Spot roof = roof_spot_at({105.04f, 105});
+    EXPECT_EQ(roof.bldg, a);  // the first standing part at that point
+    EXPECT_FLOAT_EQ(roof.stand.x, 105);
+    EXPECT_FLOAT_EQ(roof.height, 25);  // the group's tallest part
+    EXPECT_EQ(roof_spot_at({5, 5}).bldg, -1);
 }
 
 TEST_F(Index, NothingIsFoundBeforeAnIndexExists) {

@@ -104,7 +104,6 @@ struct Placement_Board : ::testing::Test {
         buildings = Buildings{};
         install_world_reset();
         confirm_modal = Confirm_Modal{};
-        placed_lookups = Placed_Lookups{};
     }
     // Lays the buildings on a 400 m world.
     void lay(const std::vector<Bldg_Spec>& specs) { board_lay(specs); }

@@ -104,7 +104,7 @@ TEST_F(Placements, GarrisonSpawnMarksTheStandGroupsBuilding) {
     EXPECT_EQ(units.garrison_posts.at(units.ids[0]).bldg, 0);
     EXPECT_EQ(garrison_state.bldg_levels, (std::vector<u8>{4, 0, 0}));
     EXPECT_EQ(garrison_state.marks, (std::vector<std::pair<i64, i64>>{{0, 4}}));
-    ASSERT_TRUE(spawn_garrison(2, 2));
+    ASSERT_TRUE(spawn_garrison(2, 2, bldg_site(2)));
     EXPECT_EQ(garrison_state.bldg_levels[2], 0);
     EXPECT_FALSE(garrison_spawn(7, 1));
     EXPECT_FALSE(garrison_spawn(-1, 1));

@@ -17,11 +17,9 @@ struct PlacedTest : ::testing::Test {
         kind_colors = {};
         units_reset();
         config_defaults(config);
-        placed_lookups = Placed_Lookups{};
         buildings_free(&buildings);
     }
     void TearDown() override {
-        placed_lookups = Placed_Lookups{};
         buildings_free(&buildings);
         units_reset();
         config_defaults(config);
@@ -87,9 +85,9 @@ TEST_F(PlacedTest, TowerUpsClampPerSlotAndBoost) {
     i64 t = add({0, 0}, Kind::Nest), r = add({0, 0}, Kind::Nest), m = add({0, 0}, Kind::Mortar);
     set_unit_payload(r, Payload::Railgun);
     std::array<u8, 4> nines = {9, 9, 9, 9};
-    set_tower_ups(t, nines);
-    set_tower_ups(r, nines);
-    set_tower_ups(m, nines);
+    set_tower_ups(t, nines, {});
+    set_tower_ups(r, nines, {});
+    set_tower_ups(m, nines, {});
     auto ups = [](i64 row) {
         return std::array<u8, 4>{unit_tower_up(row, 0), unit_tower_up(row, 1), unit_tower_up(row, 2),
                                  unit_tower_up(row, 3)};
@@ -104,10 +102,10 @@ TEST_F(PlacedTest, TowerUpsClampPerSlotAndBoost) {
     EXPECT_FLOAT_EQ(units.timers[(size_t)t], config.nest_fire_cooldown * 0.25f);
     // Hidden upgrades change nothing.
     config.hide_unit_upgrades = true;
-    unit_boost_refresh(t);
+    unit_boost_refresh(t, {});
     EXPECT_EQ(units.boosts.count(units.ids[(size_t)t]), 0u);
     // All zero drops the entry.
-    set_tower_ups(t, {0, 0, 0, 0});
+    set_tower_ups(t, {0, 0, 0, 0}, {});
     EXPECT_EQ(units.tower_ups.count(units.ids[(size_t)t]), 0u);
 }
 
@@ -213,7 +211,7 @@ TEST_F(PlacedTest, SpawnGarrisonReachAndLevel) {
     config.garrison_range_max = 40;
     config.garrison_fire_cooldown = 0.6f;
     config.garrison_level_up = level_bit(Level_Stat::Fire_Rate);
-    ASSERT_TRUE(spawn_garrison(0, 3));
+    ASSERT_TRUE(spawn_garrison(0, 3, bldg_site_plain(0)));
     i64 row = units.count - 1;
     EXPECT_EQ(units.kinds[(size_t)row], Kind::Garrison);
     EXPECT_FLOAT_EQ(units.positions[(size_t)row].x, 50);
@@ -223,26 +221,73 @@ TEST_F(PlacedTest, SpawnGarrisonReachAndLevel) {
     EXPECT_NEAR(post.reach, std::sqrt(50.0f * 50.0f + 4.0f) + 30, 1e-3);
     EXPECT_EQ(unit_level(row), 3);
     EXPECT_NEAR(units.timers[(size_t)row], 0.1f, 1e-6);  // a sixth of 0.6 s
-    EXPECT_FALSE(spawn_garrison(5, 1));
-    EXPECT_FALSE(spawn_garrison(-1, 1));
+    EXPECT_FALSE(spawn_garrison(5, 1, bldg_site_plain(5)));
+    EXPECT_FALSE(spawn_garrison(-1, 1, bldg_site_plain(-1)));
 }
 
-TEST_F(PlacedTest, ArmoryPicksOfTheStandGroup) {
+// The roof entries follow the spot the caller looked up: its height, its
+// building, and the pad from that building's stand point to its far corner.
+TEST_F(PlacedTest, RoofSyncKeepsTheSpotItIsGiven) {
     thin_building();
-    config.class_range_percent = 25;
-    config.class_speed_percent = 50;
-    placed_lookups.bldg_parts = [](i64 b, i64 out[16]) -> i64 {
-        out[0] = b;
-        out[1] = 7;
-        return 2;
+    i64 id = units.ids[(size_t)add({50, 2}, Kind::Sniper)];
+    struct Case {
+        Roof_Spot spot;
+        bool roofed, on_bldg;
+        f32 pad;
+    } cases[] = {
+        {{0, {50, 2}, 12}, true, true, std::sqrt(50.0f * 50.0f + 4.0f)},
+        {{0, {10, 2}, 12}, true, true, std::sqrt(90.0f * 90.0f + 4.0f)},  // the stand, not the unit, sets the pad
+        {{-1, {0, 0}, 7}, true, false, 0},                                  // a roof cell with no stand point
+        {{}, false, false, 0},
     };
-    placed_lookups.armory_pick = [](i64 b) { return b == 7 ? Armory_Pick::Speed : Armory_Pick::None; };
-    EXPECT_FLOAT_EQ(bldg_range_mult(0), 1);
-    EXPECT_FLOAT_EQ(bldg_cooldown_mult(0), 100.0f / 150.0f);
-    ASSERT_TRUE(spawn_garrison(0, 1));
-    const Unit_Boost& b = units.boosts.at(units.ids[(size_t)(units.count - 1)]);
-    EXPECT_FLOAT_EQ(b.cooldown_mult, 100.0f / 150.0f);
-    EXPECT_FLOAT_EQ(b.range_mult, 1);
+    for (const Case& c : cases) {
+        unit_roof_sync(id, c.spot);
+        EXPECT_EQ(units.roof_h.count(id), c.roofed ? 1u : 0u);
+        if (c.roofed) EXPECT_FLOAT_EQ(units.roof_h.at(id), c.spot.height);
+        EXPECT_EQ(units.roof_bldg.count(id), c.on_bldg ? 1u : 0u);
+        EXPECT_NEAR(units.roof_pad.count(id) ? units.roof_pad.at(id) : 0.0f, c.pad, 1e-3);
+    }
+    EXPECT_FLOAT_EQ(units.roof_h_max, 12);
+}
+
+// Without a building index a garrison stands at the rectangle's centre and
+// grows its reach with the outline's area (the rectangle's without one).
+TEST_F(PlacedTest, PlainSiteFromTheWorld) {
+    thin_building();
+    buildings.rects.push_back(Rect{{200, 0}, {210, 30}});
+    starts.push_back(4);  // no outline
+    counts.push_back(0);
+    buildings.fp_start = starts;
+    buildings.fp_count = counts;
+    struct Case {
+        i64 b;
+        V2 stand;
+        f32 area;
+    } cases[] = {{0, {50, 2}, 400}, {1, {205, 15}, 300}, {2, {0, 0}, 0}, {-1, {0, 0}, 0}};
+    for (const Case& c : cases) {
+        Bldg_Site s = bldg_site_plain(c.b);
+        EXPECT_FLOAT_EQ(s.stand.x, c.stand.x) << c.b;
+        EXPECT_FLOAT_EQ(s.stand.y, c.stand.y) << c.b;
+        EXPECT_FLOAT_EQ(s.area, c.area) << c.b;
+    }
+}
+
+// The factors the caller gives for the building join the upgrades' in the
+// boost, both for a garrison spawned there and for a refreshed tower.
+TEST_F(PlacedTest, SiteFactorsJoinTheBoost) {
+    thin_building();
+    Bldg_Site site = bldg_site_plain(0);
+    site.boost = {1, 100.0f / 150.0f};
+    ASSERT_TRUE(spawn_garrison(0, 1, site));
+    const i64 g = units.count - 1;
+    EXPECT_FLOAT_EQ(units.boosts.at(units.ids[(size_t)g]).cooldown_mult, 100.0f / 150.0f);
+    EXPECT_FLOAT_EQ(units.boosts.at(units.ids[(size_t)g]).range_mult, 1);
+    config.upgrade_percent[(size_t)Upgrade::Sniper_Range] = 10;
+    const i64 s = add({50, 2}, Kind::Sniper);
+    set_tower_ups(s, {0, 0, 0, 2}, {1.25f, 1});
+    EXPECT_FLOAT_EQ(units.boosts.at(units.ids[(size_t)s]).range_mult, 1.25f * 1.2f);
+    unit_boost_refresh(s, {});
+    EXPECT_FLOAT_EQ(units.boosts.at(units.ids[(size_t)s]).range_mult, 1.2f);
 }
 
 TEST_F(PlacedTest, HeldBuildingsAndOfficerModes) {
