@@ -410,7 +410,9 @@ TEST_F(Globe_Screen, PinsThatWouldCoverOneAnotherSpreadApart) {
             const V2 p = where(c.pins[i].lon, c.pins[i].lat);
             mid.x += spots[i].at.x, mid.y += spots[i].at.y;
             projected_mid.x += p.x, projected_mid.y += p.y;
-            if (!c.spread) EXPECT_NEAR(std::hypot(spots[i].at.x - p.x, spots[i].at.y - p.y), 0, 1e-3) << c.what;
+            if (!c.spread) {
+                EXPECT_NEAR(std::hypot(spots[i].at.x - p.x, spots[i].at.y - p.y), 0, 1e-3) << c.what;
+            }
             for (size_t j = 0; j < i; ++j)
                 EXPECT_GE(std::hypot(spots[i].at.x - spots[j].at.x, spots[i].at.y - spots[j].at.y),
                           GLOBE_PIN_APART - 1e-3f)
