@@ -243,7 +243,9 @@ TEST_F(PlacedTest, RoofSyncKeepsTheSpotItIsGiven) {
     for (const Case& c : cases) {
         unit_roof_sync(id, c.spot);
         EXPECT_EQ(units.roof_h.count(id), c.roofed ? 1u : 0u);
-        if (c.roofed) EXPECT_FLOAT_EQ(units.roof_h.at(id), c.spot.height);
+        if (c.roofed) {
+            EXPECT_FLOAT_EQ(units.roof_h.at(id), c.spot.height);
+        }
         EXPECT_EQ(units.roof_bldg.count(id), c.on_bldg ? 1u : 0u);
         EXPECT_NEAR(units.roof_pad.count(id) ? units.roof_pad.at(id) : 0.0f, c.pad, 1e-3);
     }
