@@ -21,6 +21,7 @@
 #include "core/loadout.h"
 #include "core/tools.h"
 #include "state/daily_state.h"
+#include "state/screen_requests.h"
 #include "state/sandbox.h"
 #include "install/install.h"
 #include "campaign/stage_start.h"
@@ -170,9 +171,7 @@ void coop_config_reload(f32 previous_grant) {
     config_load();
     // The live game follows at the shell's next step; a load still waiting
     // keeps its grant, so the money moves by the whole change once.
-    Coop_Requests& r = coop_requests;
-    if (!r.config_follow) r.config_grant = previous_grant;
-    r.config_follow = true;
+    screen_config_follow(previous_grant);
 }
 
 Coop_Where coop_where_now() {

@@ -307,10 +307,7 @@ void money_share_step() {
 // What the co-op session asked of the menus and the globe since the last step.
 static void coop_requests_follow() {
     Coop_Requests& r = coop_requests;
-    if (r.config_follow) {
-        r.config_follow = false;
-        config_after_reload(r.config_grant, true);
-    }
+    screen_config_follow_run();
     if (r.globe_focus >= 0) {
         const i64 entry = r.globe_focus;
         r.globe_focus = -1;

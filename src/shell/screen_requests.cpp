@@ -18,13 +18,17 @@ void dump_if_asked() {
 
 }  // namespace
 
+void screen_config_follow_run() {
+    Screen_Requests& r = screen_requests;
+    if (!r.config_follow) return;
+    r.config_follow = false;
+    config_after_reload(r.config_grant, true);
+}
+
 void screen_requests_run() {
     Screen_Requests& r = screen_requests;
     // The live game takes the new configuration before any screen acts on it.
-    if (r.config_follow) {
-        r.config_follow = false;
-        config_after_reload(r.config_grant, true);
-    }
+    screen_config_follow_run();
     // Home first: a stage started after the run was left dives from the globe it entered.
     if (r.home_enter) {
         r.home_enter = false;

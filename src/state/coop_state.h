@@ -310,8 +310,6 @@ extern Coop_State coop_state;
 // carries it out at its next step (after the co-op frame, before the screens).
 // It outlives a session's reset, which may raise it.
 struct Coop_Requests {
-    bool config_follow = false;   // the configuration was loaded again: the live game follows (menus/after_reload.h)
-    f32 config_grant = 0;         // the stage money grant before the first load still to follow
     i64 globe_focus = -1;         // the globe turns to this menu entry's pin (globe/globe_view.h); -1: none
 };
 extern Coop_Requests coop_requests;
