@@ -102,6 +102,9 @@ u8 globe_pin_state(const Progress* p, i64 stages) {
 void globe_build_pins() {
     std::vector<Globe_Pin>& pins = globe_view.pins;
     pins.clear();
+    globe_pins_state.built_list = scenario_list_builds;
+    globe_pins_state.built_progress = menu_progress_loads;
+    globe_pins_state.built_unlocked = campaign_locks_off;
     for (int pass = 0; pass < 2; ++pass) {
         for (i64 e = 0; e < (i64)scenario_list.size(); ++e) {
             const bool locked = campaign_entry_locked(e);
@@ -116,6 +119,12 @@ void globe_build_pins() {
             pins.push_back(std::move(pin));
         }
     }
+}
+
+bool globe_pins_stale() {
+    const Globe_Pins_State& s = globe_pins_state;
+    return s.built_list != scenario_list_builds || s.built_progress != menu_progress_loads ||
+           s.built_unlocked != campaign_locks_off;
 }
 
 bool globe_nuke_at(const Globe_Camera& cam, f32 x, f32 y) {

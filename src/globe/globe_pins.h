@@ -7,7 +7,7 @@
 // satellite's place at a time. The drawing is globe_draw's.
 // Entry points: globe_build_pins, globe_entry_place, globe_pin_state,
 // globe_nuke_at, globe_nukes_age, globe_satellite_count, globe_satellite_at,
-// globe_satellites_command, globe_pins_state, globe_entry_pinned.
+// globe_satellites_command, globe_pins_state, globe_entry_pinned, globe_pins_stale.
 #pragma once
 #include <string>
 #include <string_view>
@@ -30,6 +30,10 @@ struct Globe_Pins_State {
     i64 sat_override = 0;           // satellites the console asked for; 0 = one per campaign beaten
     f64 clock = 0;                  // seconds of globe screen frames
     u32 nuke_random = 0;
+    // What the pins were last built from: a list rebuilt or its progress read
+    // again, or the campaign locks switched, builds them anew.
+    u64 built_list = ~0ull, built_progress = ~0ull;
+    bool built_unlocked = false;
 };
 extern Globe_Pins_State globe_pins_state;
 
@@ -48,6 +52,8 @@ bool globe_entry_place(const Scenario_Entry& e, Globe_Pin* pin);
 u8 globe_pin_state(const Progress* p, i64 stages);
 // Rebuilds globe_view.pins: locked entries first, so open pins draw on top.
 void globe_build_pins();
+// The menu list, its progress or the campaign locks changed since the pins were built.
+bool globe_pins_stale();
 // A cloud where the ray through the screen point meets the globe (the 17th
 // drops the oldest); false when it misses.
 bool globe_nuke_at(const Globe_Camera& cam, f32 x, f32 y);

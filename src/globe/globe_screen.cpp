@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "coop/coop_lobby.h"
 #include "core/game_status.h"
+#include "editor/editor_state.h"
 #include "globe/globe_draw.h"
 #include "globe/globe_file.h"
 #include "globe/globe_layout.h"
@@ -363,6 +364,12 @@ void globe_frame() {
         globe_build_pins();
     }
     sandbox_mode_apply();
+    // A list rebuilt under the globe (a map made or received, the campaign
+    // locks switched at the console) must not leave pins on stale entries.
+    if (globe_pins_stale()) globe_build_pins();
+    // A test play left for the menu is over: what starts from here is no
+    // editor test, and must offer no way back to the editor.
+    editor.test_playing = false;
     const f64 dt = app_frame_duration();
     globe_view_update(dt);
     globe_pins_state.clock += std::max(dt, 0.0);

@@ -10,6 +10,7 @@
 #include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "editor/editor_state.h"
 #include "globe/globe_draw.h"
 #include "globe/globe_file.h"
 #include "globe/globe_layout.h"
@@ -708,4 +709,57 @@ TEST_F(Globe_Screen, LeavingARunStartedInAPlaceReachesTheGlobe) {
     globe_data = saved_data;
     scenario_list_builds = saved_builds;
     game_status = Game_Status{};
+}
+
+TEST_F(Globe_Screen, PinsFollowAListRebuiltUnderTheGlobe) {
+    Temp_Dir dir;
+    std::string h(48, '\0');
+    const u32 version = 5;
+    const f32 size[2] = {4000, 2000};
+    const f64 origin[2] = {13, 53}, scale[2] = {64000, 111000};
+    std::memcpy(h.data(), "QAM1", 4);
+    std::memcpy(h.data() + 4, &version, 4);
+    std::memcpy(h.data() + 8, size, 8);
+    std::memcpy(h.data() + 16, origin, 16);
+    std::memcpy(h.data() + 32, scale, 16);
+    ASSERT_TRUE(file_write_all(dir.path + "/m.map", h));
+    Scenario_Entry e;
+    e.map_path = dir.path + "/m.map";
+    e.map_present = true;
+    Scenario_Entry plain;  // no map: never a pin
+    scenario_list = {e};
+    globe_build_pins();
+    ASSERT_EQ(globe_view.pins.size(), 1u);
+    EXPECT_FALSE(globe_pins_stale());
+    globe_frame();
+    EXPECT_EQ(globe_view.pins[0].entry, 0);
+
+    // The list rebuilt while the globe shows (a map made or received): the
+    // pin must name the entry's new place in it.
+    scenario_list = {plain, e};
+    scenario_list_builds++;
+    EXPECT_TRUE(globe_pins_stale());
+    globe_frame();
+    ASSERT_EQ(globe_view.pins.size(), 1u);
+    EXPECT_EQ(globe_view.pins[0].entry, 1);
+
+    // Progress read again, or the campaign locks switched at the console.
+    menu_progress_loads++;
+    EXPECT_TRUE(globe_pins_stale());
+    globe_frame();
+    EXPECT_FALSE(globe_pins_stale());
+    const bool saved_locks = campaign_locks_off;
+    campaign_locks_off = !campaign_locks_off;
+    EXPECT_TRUE(globe_pins_stale());
+    globe_frame();
+    EXPECT_FALSE(globe_pins_stale());
+    campaign_locks_off = saved_locks;
+}
+
+TEST_F(Globe_Screen, AFrameEndsAnEditorTestPlayLeftForTheMenu) {
+    // Quitting a test play to the menu instead of back to the editor: a
+    // stage started from the globe next is no test play.
+    editor.test_playing = true;
+    globe_frame();
+    EXPECT_FALSE(editor.test_playing);
 }
