@@ -181,6 +181,8 @@ struct App_State {
     bool quit_ordered = false;    // the loop ends after this frame
     bool fullscreen = false;
     bool mouse_shown = true;
+    bool pointer_hand = false;    // the pointing hand is the pointer's shape
+    SDL_Cursor* hand = nullptr;   // made at its first use
     bool in_drop = false;         // a drop has delivered its one file already
     std::string dropped_path;
 };
@@ -350,6 +352,7 @@ static void app_reset_state() {
     app.quit_requested = app.quit_ordered = false;
     app.fullscreen = false;
     app.mouse_shown = true;
+    app.pointer_hand = false;
     app.in_drop = false;
     app.dropped_path.clear();
 }
@@ -404,6 +407,8 @@ int app_run(const App_Desc* desc) {
     SDL_StopTextInput();
     SDL_GL_MakeCurrent(app.window, nullptr);
     SDL_GL_DeleteContext(app.gl);
+    if (app.hand) SDL_FreeCursor(app.hand);
+    app.hand = nullptr;
     SDL_DestroyWindow(app.window);
     app_reset_state();
     app.desc = nullptr;
@@ -451,8 +456,21 @@ void app_show_mouse(bool show) {
 bool app_mouse_shown() { return app.mouse_shown; }
 
 void app_set_default_cursor() {
+    app.pointer_hand = false;
     if (app.window) SDL_SetCursor(SDL_GetDefaultCursor());
 }
+
+void app_set_pointer_hand(bool hand) {
+    if (!hand) return app_set_default_cursor();
+    if (app.pointer_hand) return;
+    app.pointer_hand = true;
+    if (!app.window) return;
+    if (!app.hand) app.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    // A system without the hand keeps the arrow.
+    SDL_SetCursor(app.hand ? app.hand : SDL_GetDefaultCursor());
+}
+
+bool app_pointer_is_hand() { return app.pointer_hand; }
 
 const char* app_dropped_file_path() { return app.dropped_path.c_str(); }
 void* app_gl_proc(const char* name) { return SDL_GL_GetProcAddress(name); }

@@ -126,6 +126,9 @@ void app_show_mouse(bool show);
 bool app_mouse_shown();
 // Puts back the ordinary arrow pointer.
 void app_set_default_cursor();
+// The pointing hand over something to click (false: the arrow again).
+void app_set_pointer_hand(bool hand);
+bool app_pointer_is_hand();
 // The path of the file dropped by the last Files_Dropped event.
 const char* app_dropped_file_path();
 // Drops one file on the window as a whole drop (begin, the file, complete)

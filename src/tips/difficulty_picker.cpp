@@ -10,6 +10,7 @@
 #include "menus/credits.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
+#include "online/usage.h"
 #include "render/cmd.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
@@ -59,8 +60,12 @@ void colour(u8 r, u8 g, u8 b) { text_color(r, g, b, (u8)255); }
 void pick(i64 i) {
     app_set_default_cursor();
     sfx_click();
+    const Difficulty before = player_settings.difficulty;
     player_settings.difficulty = i == 0 ? Difficulty::Adaptive : Difficulty::Challenging;
     settings_save();
+    // As the settings screen's switch records it: from what it was, or from
+    // nothing when the pick changed nothing.
+    usage_difficulty_event(player_settings.difficulty != before ? (u8)before : (u8)Difficulty::Unset);
     if (difficulty_picker.open) difficulty_picker_close();
 }
 
@@ -132,7 +137,10 @@ void difficulty_picker_click(const App_Event* ev) {
     const f32 scale = ui_scale_factor();
     const V2 p{ev->mouse_x / scale, ev->mouse_y / scale};
     switch (ev->type) {
-        case App_Event_Type::Mouse_Move: s.highlight = box_under(p, ui); return;
+        case App_Event_Type::Mouse_Move:
+            s.highlight = box_under(p, ui);
+            app_set_pointer_hand(s.highlight >= 0);
+            return;
         case App_Event_Type::Mouse_Down: {
             if (ev->mouse_button != App_Mouse_Button::Left) return;
             const i64 i = box_under(p, ui);

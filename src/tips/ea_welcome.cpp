@@ -69,6 +69,7 @@ void close() {
 
 void welcome_panel_draw() {
     if (!app_mouse_shown()) app_show_mouse(true);
+    app_set_pointer_hand(welcome_panel.hover != 0);
     if (!gpu_valid()) return;
     const V2 ui = ui_size();
     const Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);

@@ -3,7 +3,10 @@
 // settings screen only when it was opened from there.
 #include <gtest/gtest.h>
 
+#include "config/config.h"
+#include "online/usage.h"
 #include "platform/app.h"
+#include "platform/files.h"
 #include "state/player_settings.h"
 #include "menus/settings_screen.h"
 #include "state/screens_open.h"
@@ -110,6 +113,39 @@ TEST_F(Picker, FromTheSettingsScreenItGoesBack) {
     EXPECT_EQ(player_settings.difficulty, Difficulty::Adaptive);
     EXPECT_FALSE(difficulty_picker.open);
     EXPECT_TRUE(settings_screen.open);
+}
+
+TEST_F(Picker, APickIsRecordedAsTheSwitchRecordsIt) {
+    const Config saved = config;
+    config.service_url = "";  // queued, never sent
+    usage_state = Usage_State{};
+    usage_state.sharing = true;
+    usage_state.id = std::string(32, 'a');
+    key(APP_KEY_A);
+    key(APP_KEY_ENTER);  // the first pick: from nothing
+    difficulty_picker_open();
+    key(APP_KEY_D);
+    key(APP_KEY_ENTER);  // a change, from what it was
+    difficulty_picker_open();
+    key(APP_KEY_ENTER);  // the same again
+    std::string queue;
+    ASSERT_TRUE(file_read_all(USAGE_QUEUE_PATH, &queue));
+    EXPECT_EQ(queue,
+              "{\"schema\":1,\"event\":\"difficulty\",\"difficulty\":\"adaptive\"}\n"
+              "{\"schema\":1,\"event\":\"difficulty\",\"difficulty\":\"fixed\",\"from\":\"adaptive\"}\n"
+              "{\"schema\":1,\"event\":\"difficulty\",\"difficulty\":\"fixed\"}\n");
+    usage_state = Usage_State{};
+    config = saved;
+}
+
+TEST_F(Picker, ThePointerIsAHandOverABox) {
+    mouse(App_Event_Type::Mouse_Move, 700, 400);
+    EXPECT_TRUE(app_pointer_is_hand());
+    mouse(App_Event_Type::Mouse_Move, 640, 400);
+    EXPECT_FALSE(app_pointer_is_hand());
+    mouse(App_Event_Type::Mouse_Move, 100, 300);
+    key(APP_KEY_ENTER);  // a pick puts the arrow back
+    EXPECT_FALSE(app_pointer_is_hand());
 }
 
 }  // namespace
