@@ -1,5 +1,7 @@
 #include "coop/wire.h"
 
+#include "steam/steam.h"
+
 #include <cstring>
 
 #include "build_tag.h"
@@ -226,7 +228,9 @@ void coop_hello_send() {
     msg_begin(Msg_Kind::Hello);
     put_u32(COOP_PROTOCOL);
     put_u64(coop_build_hash());
-    put_text("");  // no Steam here: no persona name
+    // The player's Steam name while Steam runs; without it the peer shows
+    // our role's name instead.
+    put_text(steam_is_up() ? steam_persona_name(steam_user_id()) : std::string());
     put_text(coop_state.side == Side::Guest ? std::string_view(coop_state.session_code) : std::string_view());
     coop_send();
 }

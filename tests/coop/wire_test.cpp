@@ -4,6 +4,7 @@
 #include "core/hash.h"
 #include "sim/state_hash.h"
 #include "sim/statedump.h"
+#include "support/steam_fake.h"
 
 namespace {
 
@@ -22,6 +23,26 @@ TEST(CoopWire, EncodingIsLittleEndianWithU64AsTwoHalves) {
     EXPECT_EQ(coop_state.send, (Bytes{17, 2, 0, 0, 0, 'a', 'b'}));
     // The shared hash: one word round, then four tail bytes.
     EXPECT_EQ(hash_bytes("git:501bca04", 12, 0xC00B0002ull), 0x859b1c002f2e2e84ull);
+}
+
+TEST(CoopWire, HelloCarriesThePersonaNameOnlyWhileSteamRuns) {
+    auto sent_name = [] {
+        coop_state = Coop_State{};
+        coop_hello_send();
+        Msg_Reader r = msg_reader(coop_state.send);
+        EXPECT_EQ(get_u32(&r), COOP_PROTOCOL);
+        EXPECT_EQ(get_u64(&r), coop_build_hash());
+        const std::string name(get_text(&r));
+        EXPECT_TRUE(r.ok);
+        return name;
+    };
+    EXPECT_EQ(sent_name(), "");  // no Steam: the peer shows our role's name
+    Steam_Fake fake;
+    fake.user_name = "Ada";
+    steam_fake_install(&fake);
+    EXPECT_EQ(sent_name(), "Ada");
+    steam_fake_remove();
+    coop_state = Coop_State{};
 }
 
 TEST(CoopWire, ReaderFailsOnShortFieldsAndOversizedStrings) {
