@@ -201,5 +201,6 @@ void coop_desync() {
     std::string tick = std::to_string(c.lock.first_desync);
     coop_say_deny(lang_fill("coop.flash.desync", {{"tick", tick}}));
     confirm_open(lang_get("coop.desync.title"), lang_get("coop.desync.body"), nullptr, Bind::None);
+    confirm_modal.ok_only = true;  // a notice: nothing to choose, only OK
     screen_requests.debug_dump = true;  // both machines keep their state of the moment for the report
 }

@@ -220,6 +220,7 @@ TEST_F(Lockstep_Battle, ForcedDivergenceGivesTheDesyncReport) {
     EXPECT_LE(host.coop.tick, host_tick + LOCKSTEP_MAX_DELAY);
     EXPECT_TRUE(confirm_modal.open);
     EXPECT_EQ(confirm_modal.title, lang_get("coop.desync.title"));
+    EXPECT_TRUE(confirm_modal.ok_only);  // a notice with its one OK
     EXPECT_TRUE(screen_requests.debug_dump);  // the dump of the halted moment, written at the shell's next step
     screen_requests.debug_dump = false;
     std::string log = log_text();
