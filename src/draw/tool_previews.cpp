@@ -266,8 +266,9 @@ bool trap_brush_shape(Trap_Brush_Shape* out) {
         r = k.spike_brush_radius;
         out->color = pack_color(k.col_spike);
     } else {
-        // Shift held: the eraser's wider ring.
-        const bool erase = input.shift_down;
+        // The eraser's wider ring: Shift at the press while a stroke is under
+        // way, else Shift held now.
+        const bool erase = tool_state.trap_drag ? trap_brush.erase : input.shift_down;
         r = erase ? k.oil_erase_radius : k.oil_brush_radius;
         out->color = pack_color(k.col_oil);
     }

@@ -205,6 +205,19 @@ TEST_F(Range_Fill, ToolRingsShellsRalliesAndTheOilBrush) {
     input.shift_down = true;
     trap_brush_ring();
     EXPECT_NEAR(std::sqrt(v2_len2(line_batch.positions[0] - q)), config.oil_erase_radius, 1e-3f);
+    // A stroke under way keeps the ring of its press, whatever Shift does now.
+    tool_state.trap_drag = true;
+    trap_brush = Trap_Brush{};
+    overlay_lines_reset();
+    trap_brush_ring();
+    EXPECT_NEAR(std::sqrt(v2_len2(line_batch.positions[0] - q)), config.oil_brush_radius, 1e-3f) << "painting stroke";
+    input.shift_down = false;
+    trap_brush.erase = true;
+    overlay_lines_reset();
+    trap_brush_ring();
+    EXPECT_NEAR(std::sqrt(v2_len2(line_batch.positions[0] - q)), config.oil_erase_radius, 1e-3f) << "erasing stroke";
+    trap_brush = Trap_Brush{};
+    tool_state.trap_drag = false;
 }
 
 TEST_F(Range_Fill, LastZombiesAndTheDetonatePick) {
