@@ -370,7 +370,7 @@ void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
     const Camera view = camera;
     if (worldsnap_restore()) planning_after_restore();
     else undo_clear_board();
-    if (thin_crowd(assist_crowd_keep_permille()) > 0) unit_colors_dirty = true;
+    planning_thin_crowd(assist_crowd_keep_permille());
     plan_lay_with_refresh(plan);
     camera = view;
     stage_globals.money = money + plan_refund;

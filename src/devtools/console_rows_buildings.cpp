@@ -15,6 +15,7 @@
 #include "devtools/console_reply.h"
 #include "draw/bldg3d_frame.h"
 #include "draw/bldg_tints.h"
+#include "draw/dead_ground.h"
 #include "hud/statpanel_fills.h"
 #include "install/install.h"
 #include "lang/lang.h"
@@ -163,6 +164,7 @@ void admin_row_sink_bridge_here(const Admin_Args& a) {
         return;
     }
     battle_extras.unit_colors_dirty = true;  // the drowned
+    dead_ground.rebuild_all = true;          // the deck's ground is water now
     admin_flashf("bridge sunk, radius %.0f", (double)radius);
 }
 
@@ -175,6 +177,7 @@ void admin_row_hit_bridge_here(const Admin_Args& a) {
     }
     if (h.sunk) {
         battle_extras.unit_colors_dirty = true;
+        dead_ground.rebuild_all = true;
         flash_raise("bridge hit and sunk", false);
         return;
     }

@@ -11,6 +11,13 @@
 #include "draw/overlay.h"
 #include "draw/unit_rings.h"
 #include "state/tool_state.h"
+#include "state/hover_state.h"
+#include "state/input_state.h"
+#include "state/selection.h"
+#include "state/camera_view.h"
+#include "planning/bldg_table.h"
+#include "planning/sim_lookups.h"
+#include "planning/unit_price.h"
 #include "planning/trap_cells.h"
 #include "planning/special_reach.h"
 #include "render/batches.h"
@@ -182,23 +189,69 @@ void range_fill_one(i64 i, f32 s) {
     }
 }
 
+namespace {
+
+// The sniper or railgun being aimed onto a roof: its cone from the building
+// toward the cursor, as it will stand once the button is let go.
+void aim_preview_fill() {
+    const Tool_State& t = tool_state;
+    const Config& k = config;
+    const i64 b = t.aim_building;
+    const V2 O = t.aim_building_pos;
+    const V2 G = screen_pick_point(input.mouse_pos);
+    const V2 d = v2_len2(G - t.aim_point) >= 1 ? G - t.aim_point : G - O;
+    const f32 rb = bldg_reach_from(b, O);
+    constexpr f32 DEG = 0.017453292f;
+    if (t.aim_railgun) {
+        const f32 half = k.railgun_gun.gun.cone_angle * 0.5f * DEG;
+        const f32 range = k.railgun_gun.has(Nest_Gun_Key::Range) ? k.railgun_gun.gun.range : k.nest_range;
+        const f32 radius = std::max(radio_range_factor_at(O) * bldg_range_mult(b) * range + rb, 1.0f);
+        const u32 c = (pack_color(k.col_railgun) & 0xFFFFFFu) | (0x99u << 24);
+        if (half > 0 && half < 3.14159265f) add_wedge(O, d, half, 0, radius, c, 8);
+        else add_disc(O, radius, c, 24);
+        return;
+    }
+    const f32 half = k.sniper_cone_angle * 0.5f * DEG;
+    const f32 roof = std::clamp(bldg_roof_height(b), 0.0f, std::max(k.sniper_height_cap, 0.0f));
+    const f32 F = k.sniper_range_per_roof_m > 0 ? k.sniper_range + k.sniper_range_per_roof_m * roof : k.sniper_range;
+    const f32 H = std::max(k.sniper_min_range + k.sniper_min_range_per_roof_m * roof, 0.0f);
+    const f32 inner = std::min(std::max(F, 0.0f) * 0.9f, H) + rb;
+    add_wedge(O, d, half, inner, F + rb, (pack_color(k.col_sniper) & 0xFFFFFFu) | (0x80u << 24), 20);
+}
+
+}  // namespace
+
 void range_fill_verts() {
     overlay_batch_clear(&fill_batch);
     trap_fill_rebuild();
     add_trap_paint_fill();
     const Units& u = units;
     if (u.n_sniper == 0 && u.n_mortar == 0 && u.n_garrison == 0 && u.n_nest == 0 && u.n_mine == 0 && u.n_c4 == 0 &&
-        u.n_battleship == 0)
+        u.n_battleship == 0 && !tool_state.aiming)
         return;
+    // The selected and hovered units first, at full strength: drawn first,
+    // they keep their fill where the stencil caps a crowded spot.
+    static std::vector<i64> first;
+    first.clear();
+    auto take = [&](i64 i) {
+        if (i < 0 || i >= u.count || !placed_kind(u.kinds[(size_t)i])) return;
+        if (std::find(first.begin(), first.end(), i) == first.end()) first.push_back(i);
+    };
+    for (i64 id : selection.units) take(unit_index(id));
+    take(hover_state.unit_hovered);
+    for (i64 i : first) range_fill_one(i, 2.0f);
+    if (tool_state.aiming) aim_preview_fill();
     const bool shown = !dev_state.cinematic && !camera_intro.running;
     const bool h = bldg_view == Bldg_View::Classes && shown;
     const bool hc = h || (tool_armed() == Tool::Detonate && shown);
     static constexpr Kind ORDER[] = {Kind::Nest, Kind::Sniper, Kind::Mine, Kind::C4, Kind::Garrison, Kind::Mortar,
                                      Kind::Battleship};
-    for (Kind kind : ORDER)
+    for (Kind kind : ORDER) {
+        // Units a toolbar button under the cursor picks out (and the views above).
+        const std::vector<i64>& alt = screen_hover.range_alt[(size_t)kind];
         for (i64 i = 0; i < u.count; ++i) {
-            if (u.kinds[(size_t)i] != kind) continue;
-            if (kind == Kind::C4 ? hc : h) {
+            if (u.kinds[(size_t)i] != kind || std::find(first.begin(), first.end(), i) != first.end()) continue;
+            if ((kind == Kind::C4 ? hc : h) || std::find(alt.begin(), alt.end(), i) != alt.end()) {
                 range_fill_one(i, 1.6f);
                 continue;
             }
@@ -206,6 +259,7 @@ void range_fill_verts() {
             if (kind == Kind::Mortar && unit_payload(i) == Payload::Howitzer) continue;
             range_fill_one(i, 0.6f);
         }
+    }
 }
 
 void build_range_fill_verts(const Mat4& mvp) {

@@ -93,8 +93,9 @@ void tool_preview_overlay() {
     const u32 S = pack_color(k.col_selection);
     const Tool_State& ts = tool_state;
     lines_to_alt = true;
-    if (ts.box_select) {
-        // The screen rectangle between the anchor and the pointer, on the ground.
+    if (ts.box_select && screen_hover.box_candidates) {
+        // The screen rectangle between the anchor and the pointer, on the
+        // ground; in a battle with nothing to select there is no box.
         const V2 a = world_to_screen(ts.box_ground, 0), b = input.mouse_pos;
         const V2 g[4] = {screen_to_ground(a), screen_to_ground({b.x, a.y}), screen_to_ground(b),
                          screen_to_ground({a.x, b.y})};
@@ -266,8 +267,9 @@ bool trap_brush_shape(Trap_Brush_Shape* out) {
         r = k.spike_brush_radius;
         out->color = pack_color(k.col_spike);
     } else {
-        // Shift held: the eraser's wider ring.
-        const bool erase = input.shift_down;
+        // The eraser's wider ring: Shift at the press while a stroke is under
+        // way, else Shift held now.
+        const bool erase = tool_state.trap_drag ? trap_brush.erase : input.shift_down;
         r = erase ? k.oil_erase_radius : k.oil_brush_radius;
         out->color = pack_color(k.col_oil);
     }

@@ -50,6 +50,7 @@ void screen_hover_take() {
     Screen_Hover& s = screen_hover;
     s.over_hud = mouse_over_hud(input.mouse_pos);
     s.upgrade_tower = upgrade_hover_tower();
+    s.box_candidates = sel_any_candidates();
     for (i64 k = 0; k < KIND_COUNT; ++k) s.range_alt[(size_t)k] = range_alt_units((Kind)k);
 }
 

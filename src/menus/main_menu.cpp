@@ -19,6 +19,7 @@
 #include "state/sandbox.h"
 #include "lang/lang.h"
 #include "editor/custom_screen.h"
+#include "editor/editor_state.h"
 #include "menus/confirm.h"
 #include "menus/menu_actions.h"
 #include "state/coop_state.h"
@@ -699,6 +700,8 @@ void menu_texts() {
 
 void menus_render() {
     if (!app_mouse_shown()) app_show_mouse(true);
+    // Back on the menu, a test play is over: the pause menu no longer offers the way back to the editor.
+    editor.test_playing = false;
     if (!gpu_valid()) return;
     scroll_fix();
     Crt_Params crt = screen_pass_begin();

@@ -27,6 +27,7 @@ extern Hover_State hover_state;
 struct Screen_Hover {
     bool over_hud = false;   // the mouse lies over the toolbar or a HUD panel
     i64 upgrade_tower = -1;  // the placed tower the upgrade tool points at, or -1
+    bool box_candidates = false;  // a box drag would find something to select (always in planning)
     // Per Kind: the units whose ranges show the alternate way (the hovered
     // and selected ones draw their own rings).
     std::array<std::vector<i64>, KIND_COUNT> range_alt;

@@ -3,6 +3,10 @@
 // host's start arrives leaves the session, a busy host stays.
 #include "coop_fixture.h"
 #include "coop/coop_hash.h"
+#include "coop/coop_board.h"
+#include "install/install.h"
+#include "sim/units.h"
+#include "state/player_settings.h"
 
 namespace {
 
@@ -59,4 +63,26 @@ TEST_F(Start_Test, BusyGuestLeavesAndBusyHostStays) {
         EXPECT_FALSE(coop_state.battle_live);
         EXPECT_EQ(coop_state.phase == Coop_Phase::Off, side == Side::Guest);
     }
+}
+
+// A battle started from the host's block thins the crowd of the fresh board
+// as a stage start does, and the stage counts its civilians from the thinned
+// crowd (what the end screen measures the saved against).
+TEST_F(Start_Test, ThinnedCrowdIsTheCountTheStageStartsFrom) {
+    units_reset();
+    for (int i = 0; i < 200; i++) append_unit({10.0f + (f32)i, 10}, Kind::Civilian, 1);
+    units_recount();
+    install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;
+    player_settings = Player_Settings{};
+    player_settings.difficulty = Difficulty::Adaptive;
+    player_settings.assist_level = 4;  // keeps about half the crowd
+    host_ready();
+    const std::string block = coop_start_block();
+    coop_battle_begin(42, {(const u8*)block.data(), block.size()});
+    EXPECT_LT(units.n_civilian, 200);
+    EXPECT_EQ(install_world.start_civilians[0], units.n_civilian);
+    player_settings = Player_Settings{};
+    units_reset();
+    install_world = Install_World{};
+    game_status = Game_Status{};
 }

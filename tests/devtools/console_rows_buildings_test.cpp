@@ -7,6 +7,7 @@
 #include "abilities/fuel_blast.h"
 #include "abilities/tick_extras.h"
 #include "devtools/console_commands.h"
+#include "draw/dead_ground.h"
 #include "planning/budget_sites.h"
 #include "planning/placement_fixture.h"
 #include "planning/roofpost.h"
@@ -206,6 +207,7 @@ struct Console_Bridges : Console_Buildings {
 
 TEST_F(Console_Bridges, HitWearsTheSpanDownAndSelectReadsIt) {
     const V2 deck = {30, 21};
+    dead_ground.rebuild_all = false;
     console_run("select bridge here", deck);
     EXPECT_EQ(flash_text(), "bridge selected: 70 / 70 health (20 x 2 m)");
     EXPECT_EQ(selection.bridge_key, 10 * buildings.cols + 10);
@@ -223,11 +225,14 @@ TEST_F(Console_Bridges, HitWearsTheSpanDownAndSelectReadsIt) {
     // The blast's own patch sank (no ripple with collapse_seconds 0).
     EXPECT_EQ(buildings.cells[(size_t)(10 * buildings.cols + 15)], Cell_Water);
     EXPECT_EQ(buildings.cells[(size_t)(10 * buildings.cols + 10)], Cell_Open);
+    EXPECT_TRUE(dead_ground.rebuild_all) << "the sunk deck's dead ground is rebuilt";
+    dead_ground.rebuild_all = false;
     console_run("hit bridge here 1", {200, 200});
     EXPECT_EQ(flash_text(), "no bridge under the cursor");
 }
 
 TEST_F(Console_Bridges, SinkDropsTheDeckInsideTheRadiusWhateverItsHealth) {
+    dead_ground.rebuild_all = false;
     console_run("sink bridge here 5", {30, 21});
     EXPECT_EQ(flash_text(), "bridge sunk, radius 5");
     EXPECT_EQ(units.bridge_killer, Kill_Source::Bomber);
@@ -235,6 +240,8 @@ TEST_F(Console_Bridges, SinkDropsTheDeckInsideTheRadiusWhateverItsHealth) {
     for (i64 x = 10; x < 20; x++) water += buildings.cells[(size_t)(10 * buildings.cols + x)] == Cell_Water;
     EXPECT_EQ(water, 6);  // the cell centres 25 .. 35 lie within 5 m
     EXPECT_TRUE(battle_extras.unit_colors_dirty);
+    EXPECT_TRUE(dead_ground.rebuild_all) << "the sunk deck's dead ground is rebuilt";
+    dead_ground.rebuild_all = false;
     console_run("sink bridge here 5", {30, 21});
     EXPECT_EQ(flash_text(), "no bridge under the cursor");
     console_run("sink bridge here 1e300", {30, 21});

@@ -18,6 +18,7 @@
 #include "draw/unit_rings.h"
 #include "input/hover.h"
 #include "state/selection.h"
+#include "state/hover_state.h"
 #include "input/tool_state.h"
 #include "render/log_fixture.h"
 #include "install/install.h"
@@ -122,6 +123,50 @@ TEST_F(Range_Fill, ChargesByStrengthAndTheStencilCappedSlot) {
     EXPECT_EQ(draws[0]->pipeline, gfx_objects.poly_pips[3]) << "capped at three layers";
 }
 
+// The selected and hovered units come first at full strength and only once;
+// a unit a toolbar button picks out stands out; the sniper being aimed shows
+// its cone toward the cursor.
+TEST_F(Range_Fill, SelectedFirstToolbarPicksAndTheAimPreview) {
+    selection = Selection{};
+    hover_state = Hover_State{};
+    screen_hover = Screen_Hover{};
+    append_unit({100, 100}, Kind::Mine, 1);
+    append_unit({300, 100}, Kind::Mine, 1);
+    append_unit({500, 100}, Kind::Mine, 1);
+    units_recount();
+    auto alpha = [](f32 s) { return (u32)(s * 0.16f * 255 + 0.5f); };
+    auto centre_of = [](size_t disc) { return fill_batch.positions[disc * 120]; };
+    selection.units = {units.ids[1]};
+    screen_hover.range_alt[(size_t)Kind::Mine] = {2};
+    range_fill_verts();
+    ASSERT_EQ(fill_batch.positions.size(), 3u * 120);
+    EXPECT_EQ(centre_of(0).x, 300);  // the selected mine first
+    EXPECT_EQ(fill_batch.colors[0] >> 24, alpha(2.0f));
+    EXPECT_EQ(centre_of(1).x, 100);
+    EXPECT_EQ(fill_batch.colors[120] >> 24, alpha(0.6f));
+    EXPECT_EQ(centre_of(2).x, 500);
+    EXPECT_EQ(fill_batch.colors[240] >> 24, alpha(1.6f)) << "picked out by the toolbar";
+    selection = Selection{};
+    screen_hover = Screen_Hover{};
+
+    // A sniper pressed onto a roof (here a point with no building) and aimed.
+    units_reset();
+    tool_state.aiming = true;
+    tool_state.aim_building = -1;
+    tool_state.aim_building_pos = {200, 200};
+    tool_state.aim_point = {200, 200};
+    range_fill_verts();
+    ASSERT_EQ(fill_batch.positions.size(), 20u * 6) << "a ring sector of 20 quads";
+    EXPECT_EQ(fill_batch.colors[0] >> 24, 0x80u);
+    EXPECT_EQ(fill_batch.colors[0] & 0xFFFFFFu, pack_color(config.col_sniper) & 0xFFFFFFu);
+    const f32 inner = std::min(config.sniper_range * 0.9f, config.sniper_min_range);
+    EXPECT_NEAR(std::sqrt(v2_len2(fill_batch.positions[0] - V2{200, 200})), inner, 1e-3f);
+    tool_state.aim_railgun = true;
+    range_fill_verts();
+    EXPECT_EQ(fill_batch.colors[0] >> 24, 0x99u);
+    tool_state = Tool_State{};
+}
+
 TEST_F(Range_Fill, ToolRingsShellsRalliesAndTheOilBrush) {
     overlay_lines_reset();
     tool_state.armed = Tool::Tank;
@@ -160,6 +205,19 @@ TEST_F(Range_Fill, ToolRingsShellsRalliesAndTheOilBrush) {
     input.shift_down = true;
     trap_brush_ring();
     EXPECT_NEAR(std::sqrt(v2_len2(line_batch.positions[0] - q)), config.oil_erase_radius, 1e-3f);
+    // A stroke under way keeps the ring of its press, whatever Shift does now.
+    tool_state.trap_drag = true;
+    trap_brush = Trap_Brush{};
+    overlay_lines_reset();
+    trap_brush_ring();
+    EXPECT_NEAR(std::sqrt(v2_len2(line_batch.positions[0] - q)), config.oil_brush_radius, 1e-3f) << "painting stroke";
+    input.shift_down = false;
+    trap_brush.erase = true;
+    overlay_lines_reset();
+    trap_brush_ring();
+    EXPECT_NEAR(std::sqrt(v2_len2(line_batch.positions[0] - q)), config.oil_erase_radius, 1e-3f) << "erasing stroke";
+    trap_brush = Trap_Brush{};
+    tool_state.trap_drag = false;
 }
 
 TEST_F(Range_Fill, LastZombiesAndTheDetonatePick) {

@@ -327,3 +327,20 @@ TEST_F(Previews, GarrisonReachRingIsDashed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box drag shows its rectangle over the map, in the alternate lines, only
+// while it would find something to select.
+TEST_F(Previews, SelectionBoxOnlyWhileThereIsSomethingToSelect) {
+    tool_state.box_select = true;
+    tool_state.box_ground = screen_to_ground({600, 280});
+    for (bool candidates : {false, true}) {
+        overlay_lines_reset();
+        screen_hover.box_candidates = candidates;
+        tool_preview_overlay();
+        EXPECT_EQ(line_batch_alt.positions.size(), candidates ? 8u : 0u) << candidates;
+    }
+}
+
+}  // namespace

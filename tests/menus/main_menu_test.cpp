@@ -15,6 +15,7 @@
 #include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "coop/wire.h"
+#include "editor/editor_state.h"
 #include "core/game_status.h"
 #include "globe/run_modes.h"
 #include "state/sandbox.h"
@@ -489,6 +490,15 @@ TEST_F(Main_Menu_Test, WorldMapCanBePressed) {
     const auto w = std::find_if(widgets.begin(), widgets.end(), [](const Widget& w) { return w.act == Menu_Act::World_Map; });
     ASSERT_NE(w, widgets.end());
     EXPECT_FALSE(w->disabled);
+}
+
+// Coming back to the menu ends a test play and brings the cursor back.
+TEST_F(Main_Menu_Test, MenuFrameEndsATestPlayAndShowsTheCursor) {
+    editor.test_playing = true;
+    app_show_mouse(false);
+    menus_render();
+    EXPECT_FALSE(editor.test_playing);
+    EXPECT_TRUE(app_mouse_shown());
 }
 
 // Whether the mods-on badge shows: a stage's own record first, then a co-op
