@@ -49,7 +49,11 @@
 #include "zones/fortify.h"
 #include "planning/stage_scale.h"
 #include "render/dots.h"
+#include "state/camera_motion.h"
 #include "state/camera_view.h"
+#include "state/dev_state.h"
+#include "state/money_text.h"
+#include "text/ui_layers.h"
 #include "state/flash.h"
 #include "sim/units.h"
 #include "world/buildings.h"
@@ -115,8 +119,8 @@ Ready_Block planning_can_finish() {
 }
 
 void ready_debt_confirm() {
-    char money[32];
-    snprintf(money, sizeof money, "$%.0f", (f64)-stage_globals.money);
+    char buf[32];
+    std::string_view money = money_text(buf, -stage_globals.money);
     info_dialog(cut(lang_fill("confirm.ready_debt.title", {{"money", money}}), 128),
                 cut(lang_get("confirm.ready_debt.body"), 128));
 }
@@ -169,7 +173,8 @@ void ready_press() {
 // Hints
 
 namespace {
-bool overlay_up() { return confirm_modal.open || menu_captures_input(); }
+// The in-play menu, the settings, the dialog, the console or the mod tweak panel.
+bool overlay_up() { return menu_captures_input() || ui_layers.console_open || ui_layers.tweak_open; }
 }  // namespace
 
 void debt_hint_confirm() {
@@ -182,6 +187,7 @@ void debt_hint_confirm() {
 
 void outside_zone_confirm(i64 building) {
     if (player_settings.outside_tip_seen || !game_planning() || overlay_up()) return;
+    if (camera_intro.running || dev_state.cinematic) return;
     const auto& stand = install_world.table.stand;
     if (building < 0 || building >= (i64)stand.size() || !(config.safezone_outside_price_mult > 1)) return;
     const Buildings& b = buildings;
