@@ -49,7 +49,10 @@
 #include "zones/fortify.h"
 #include "planning/stage_scale.h"
 #include "render/dots.h"
+#include "state/battle_marks.h"
 #include "state/camera_motion.h"
+#include "state/selection.h"
+#include "state/window_shell.h"
 #include "state/camera_view.h"
 #include "state/dev_state.h"
 #include "state/money_text.h"
@@ -316,10 +319,11 @@ void ready_start() {
     safezone_battle_begin();
     stray_battle_begin();
     units.unit_kills.clear();
+    kill_marks = Kill_Marks{};
     ammo_battle_begin();
     units.zombie_hp_now = units.zombie_hp_waited = units.zombie_hp_clock = units.zombie_hp_grow = 0;
     flags_save();
-    tool_disarm_all();
+    ready_tools_down();
     battle_bar_sync();
     battle_stock_from_loadout();
     perk_slots_lock();
@@ -337,6 +341,15 @@ void ready_start() {
 
 // ---------------------------------------------------------------------------
 // Arming
+
+void ready_tools_down() {
+    // Every planning tool, in sandbox play too (the battle has its own bar).
+    tool_disarm();
+    drags_cancel();
+    sel_clear();
+    if (tool_state.zone_draw == Play_Mode::Build) tool_state.zone_draw = Play_Mode::Command;
+    pointer_show();
+}
 
 void walls_full_strength() { barricades_full_reset(&buildings, config.barricade_hp); }
 
@@ -398,7 +411,10 @@ void battle_arm(u32 seed) {
             if (units.ztypes[(size_t)i] == Zombie_Type::Moshing) units.ztypes[(size_t)i] = Zombie_Type::Normal;
     }
     units.pits.clear();
+    // The pit rule starts over: no battle inherits the last one's checks or boost.
     units.mosh_clock = 0;
+    units.mosh_checks = units.mosh_started = 0;
+    units.mosh_boost = false;
     traps_lay_battle();
 }
 

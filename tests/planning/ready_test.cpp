@@ -9,6 +9,8 @@
 #include "campaign/progress.h"
 #include "state/coop_state.h"
 #include "state/camera_motion.h"
+#include "state/selection.h"
+#include "state/tool_state.h"
 #include "state/confirm_modal.h"
 #include "state/dev_state.h"
 #include "state/player_settings.h"
@@ -118,6 +120,45 @@ TEST_F(Ready_Board, HintsWaitForOverlays) {
     dev_state = Dev_State{};
     player_settings = Player_Settings{};
     install_world.table = Bldg_Table{};
+}
+
+// The battle start puts the planning tools down, in sandbox play too.
+TEST_F(Ready_Board, ToolsGoDownAtTheBattleStart) {
+    sandbox_state.sandbox_on = true;
+    tool_state.armed = Tool::Mortar;
+    tool_state.gate_tool = true;
+    tool_state.zone_draw = Play_Mode::Build;
+    tool_state.box_select = true;
+    selection.units = {3};
+    selection.building = 5;
+    ready_tools_down();
+    EXPECT_EQ(tool_state.armed, Tool::None);
+    EXPECT_FALSE(tool_state.gate_tool);
+    EXPECT_NE(tool_state.zone_draw, Play_Mode::Build);
+    EXPECT_FALSE(tool_state.box_select);
+    EXPECT_TRUE(selection.units.empty());
+    EXPECT_EQ(selection.building, 0);
+    tool_state = Tool_State{};
+}
+
+// Arming starts the mosh-pit rule over: a moshing zombie is plain again and
+// the last battle's pit counters and boost are gone.
+TEST_F(Ready_Board, ArmingStartsTheMoshRuleOver) {
+    append_unit({50, 50}, Kind::Zombie, 1);
+    units_recount();
+    units.ztypes.assign((size_t)units.count, Zombie_Type::Moshing);
+    units.pits.resize(1);
+    units.mosh_clock = 3;
+    units.mosh_checks = 7;
+    units.mosh_started = 2;
+    units.mosh_boost = true;
+    battle_arm(1);
+    EXPECT_EQ(units.ztypes[0], Zombie_Type::Normal);
+    EXPECT_TRUE(units.pits.empty());
+    EXPECT_EQ(units.mosh_clock, 0);
+    EXPECT_EQ(units.mosh_checks, 0);
+    EXPECT_EQ(units.mosh_started, 0);
+    EXPECT_FALSE(units.mosh_boost);
 }
 
 TEST_F(Ready_Board, WallsPlayAtTheirLevelsFullStrength) {
