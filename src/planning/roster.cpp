@@ -280,7 +280,12 @@ void roster_default_slots() {
             s = Tool::None;
             changed = true;
         }
-    loadout_clamp();
+    // The loadout keeps what is unlocked and what the stage's skill points pay
+    // for; an empty one has nothing to trim, and its refit would empty the
+    // player's battle bar (as at start-up, before any plan is read).
+    bool levels = false;
+    for (i64 v : campaign_run.loadout) levels |= v != 0;
+    if (levels) loadout_clamp();
     // The new units still to introduce: only those the unlock order has given.
     Player_Settings& p = player_settings;
     if (unlock_state.active) {

@@ -135,7 +135,12 @@ TEST_F(Roster_Slots, DefaultSlotsFollowTheUnlocks) {
     p.tutorial_new_count = 2;
     p.tutorial_done = 1ull << (u32)Tut_Step::New_Place | 1ull << (u32)Tut_Step::Pan;
     tutorial_state.done_time[(size_t)Tut_Step::New_Place] = 5;
+    // An empty loadout leaves the battle bar as the player arranged it.
+    const Roster bar = {Tool::Nuke, Tool::Bomber, Tool::None, Tool::None, Tool::None, Tool::None, Tool::None};
+    p.roster_battle = bar;
+    campaign_run.loadout = {};
     roster_default_slots();
+    EXPECT_EQ(p.roster_battle, bar);
     EXPECT_EQ(p.roster_plan[4], Tool::None);  // Mine is locked
     EXPECT_EQ(p.roster_plan[0], Tool::Garrison);
     ASSERT_EQ(p.tutorial_new_count, 1);
@@ -143,6 +148,12 @@ TEST_F(Roster_Slots, DefaultSlotsFollowTheUnlocks) {
     EXPECT_EQ(p.tutorial_new[1], Tool::None);
     EXPECT_EQ(p.tutorial_done, 1ull << (u32)Tut_Step::Pan);
     EXPECT_EQ(tutorial_state.done_time[(size_t)Tut_Step::New_Place], 0);
+    // A loadout level of a unit taken back is trimmed.
+    unlock_state.unlockable_tools |= 1ull << (u8)Tool::Nuke;
+    campaign_run.loadout[(size_t)Loadout_Item::Nuke] = 1;
+    roster_default_slots();
+    EXPECT_EQ(campaign_run.loadout[(size_t)Loadout_Item::Nuke], 0);
+    campaign_run.loadout = {};
     // Without the unlock order the list is left whole.
     unlock_state.active = false;
     p.tutorial_new[1] = Tool::Railgun;
