@@ -176,6 +176,9 @@ void load_prep_from_disk(std::string_view key);
 // stage or a co-op stage) through save_write: a failed write keeps the old
 // file and tells the player.
 void persist_prep();
+// The board as it stands becomes the READY plan (with its money) and the
+// plan file is written.
+void plan_capture_persist();
 // The loadout screen left for planning: the plan file written, the play
 // screen back in planning with the in-game menu closed (the screen's own
 // record is the loadout's to clear).

@@ -535,6 +535,12 @@ void persist_prep() {
     save_write(PREP_FILE, prep_path(game_status.map_key), bytes);
 }
 
+void plan_capture_persist() {
+    snapshot_placements(&stage_flow.ready_plan, install_world.crop_offset);
+    stage_flow.ready_money = stage_globals.money;
+    persist_prep();
+}
+
 void loadout_leave() {
     persist_prep();
     game_status.app_mode = App_Mode::Play;

@@ -401,7 +401,8 @@ void sesslog_outbreak(u32 seed) {
         o.append(",\"zombies\":");
         sl_int(&o, e.end_id - e.first_id);
         o.append(",\"radius\":");
-        sl_fixed(&o, e.radius, 1);
+        // A site laid without a radius of its own spread at the stage's site radius.
+        sl_fixed(&o, e.radius > 0 ? e.radius : outbreak_site_radius(), 1);
         o.push_back('}');
         first = false;
     }

@@ -10,6 +10,8 @@
 #include "state/hover_state.h"
 #include "state/tool_state.h"
 #include "state/selection.h"
+#include "state/dev_state.h"
+#include "state/screens_open.h"
 #include "draw/bldg_tints.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
@@ -123,27 +125,30 @@ void append_safezone_lines() {
     const bool drafting = !zone_state.draft.empty();
     const bool dragging = vertex_drag.active;
     const bool zone_tools = armed == Tool::None || armed == Tool::SafeZone;
+    // No pick while a menu, dialog or the console owns the input.
     const bool may_pick = !drafting && !dragging && !drags_any_active() && camera.tilt <= 0 &&
-                          !screen_hover.over_hud && zone_tools;
+                          !screen_hover.over_hud && zone_tools && !menu_captures_input() && !dev_state.console_open;
+    const std::vector<i64>& selected = selection.zones;
+    auto is_selected = [&](i64 z) { return std::find(selected.begin(), selected.end(), z) != selected.end(); };
     const V2 ground = screen_to_ground(input.mouse_pos);
     const f32 reach = safezone_corner_reach_px();
     i64 hovered = hover_state.zone_hovered;
     bool near_point = false;
     V2 near_at{0, 0};
     i64 corner_zone = -1, corner = -1;
+    // A pick on a selected zone leaves the hovered one as the frame has it.
     if (may_pick && safezone_corner_pick(ground, &corner_zone, &corner)) {
-        hovered = corner_zone;
+        if (!is_selected(corner_zone)) hovered = corner_zone;
     } else if (may_pick && armed == Tool::None) {
         V2 at;
         i64 z = zone_outline_nearest(ground, px_to_m(10), &at);
-        if (z >= 0) {
+        if (z >= 0 && !is_selected(z)) {
             hovered = z;
             near_point = true;
             near_at = at;
         }
     }
-    const std::vector<i64>& selected = selection.zones;
-    const bool hovered_selected = std::find(selected.begin(), selected.end(), hovered) != selected.end();
+    const bool hovered_selected = is_selected(hovered);
     if (hovered >= 0 && hovered < (i64)zone_state.zones.size() && !hovered_selected && !(dragging && hovered == vertex_drag.zone))
         closed_ring(zone_state.zones[(size_t)hovered].corners, hover_col);
     for (i64 z : selected)

@@ -12,6 +12,7 @@
 #include "campaign/scenario_list.h"
 #include "coop/coop_play.h"
 #include "globe/globe_screen.h"
+#include "globe/globe_view.h"
 #include "globe/daily.h"
 #include "tips/difficulty_picker.h"
 #include "lang/lang.h"
@@ -100,8 +101,12 @@ void run_modes_stale() { run_mode_memo.valid = false; }
 bool mm_mode_has_run(i64 e, Run_Mode m) {
     if (m == Run_Mode::Normal) return mm_can_start_over(e);
     if (!valid(e)) return false;
-    if (const Progress* p = record(e, m); p && (p->resume_stage >= 0 || p->resume_board || p->hardcore_battle))
-        return true;
+    if (const Progress* p = record(e, m)) {
+        if (p->resume_stage >= 0 || p->resume_board || p->hardcore_battle) return true;
+        // Perks chosen for the run are a run too.
+        for (const Perk_Slot& s : p->perks)
+            if (s.filled) return true;
+    }
     return path_is_file(std::string(plans_folder()) + "/" + sanitize_key(mode_key(e, m)) + ".prep");
 }
 
@@ -118,7 +123,9 @@ void mm_mode_start_over(i64 e) {
     if (Progress* p = record(e, m)) {
         progress_clear_resume(p);
         p->hardcore_battle = false;
-        if (!p->key.empty() && !p->stages.empty()) progress_save(p);
+        for (Perk_Slot& s : p->perks) s = Perk_Slot{};
+        p->edited = false;
+        if (!p->key.empty()) progress_save(p);
     }
     // The names go through sanitize_key: nothing outside the plan and flag folders is touched.
     file_delete(std::string(plans_folder()) + "/" + sanitize_key(key) + ".prep");
@@ -137,6 +144,7 @@ Stage_Scroll mm_stage_scroll(i64 e, i64 stages, i64 rows) {
     if (e != kept_entry) {
         kept_entry = e;
         first = 0;
+        globe_view.stage_bar_drag = false;
         const Progress* p = record(e, mm_run_mode(e));
         if (p && p->resume_stage >= rows) first = p->resume_stage - rows / 2;
     }

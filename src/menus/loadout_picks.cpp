@@ -162,9 +162,7 @@ void loadout_open() {
         flash_raise(lang_get("loadout.flash.set_during_planning"), false);
         return;
     }
-    snapshot_placements(&stage_flow.ready_plan, install_world.crop_offset);
-    stage_flow.ready_money = stage_globals.money;
-    persist_prep();
+    plan_capture_persist();
     tool_disarm_all();
     spray_end();
     drags_cancel();

@@ -68,3 +68,22 @@ std::string loadout_unit_text(Tool t) {
 }
 
 std::string perk_name_key(Perk p) { return std::string((u8)p < PERK_COUNT ? lang_get(PERK_KEYS[(u8)p]) : "?"); }
+
+namespace {
+constexpr const char* NAME_KEYS[TOOL_COUNT] = {
+    nullptr, "bar.tool.police", "bar.tool.sniper", "bar.tool.mortar", "bar.tool.garrison", "bar.tool.nest",
+    "bar.tool.mine", "bar.tool.c4", "bar.tool.detonate", "bar.tool.bomber", "bar.tool.firebomb",
+    "bar.tool.stungas", "bar.tool.heli", "bar.tool.corridor", "bar.tool.hold", "bar.tool.safe_zone",
+    "bar.tool.paint", "bar.tool.decoy", "bar.tool.callarms", "bar.tool.apc", "bar.tool.battleship",
+    "bar.tool.gas_mortar", "bar.tool.fire_mortar", "bar.tool.rally", "bar.tool.bus", "bar.tool.missile",
+    "bar.tool.howitzer", "bar.tool.mlrs", "bar.tool.railgun", "bar.tool.cure", "bar.tool.chemical_mine",
+    "bar.tool.spike_strip", "bar.tool.oil_slick", "bar.tool.napalm_drum", "bar.tool.medevac",
+    "bar.tool.bulldozer", "bar.tool.tank", "bar.tool.nuke", "bar.tool.demolition", "bar.tool.seek_destroy",
+    "bar.tool.cluster", "bar.tool.ac130",
+};
+}  // namespace
+
+std::string_view tool_name(Tool t) {
+    if ((int)t <= 0 || (int)t >= TOOL_COUNT) return {};
+    return lang_get(NAME_KEYS[(int)t]);
+}

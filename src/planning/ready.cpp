@@ -49,7 +49,14 @@
 #include "zones/fortify.h"
 #include "planning/stage_scale.h"
 #include "render/dots.h"
+#include "state/battle_marks.h"
+#include "state/camera_motion.h"
+#include "state/selection.h"
+#include "state/window_shell.h"
 #include "state/camera_view.h"
+#include "state/dev_state.h"
+#include "state/money_text.h"
+#include "text/ui_layers.h"
 #include "state/flash.h"
 #include "sim/units.h"
 #include "world/buildings.h"
@@ -115,8 +122,8 @@ Ready_Block planning_can_finish() {
 }
 
 void ready_debt_confirm() {
-    char money[32];
-    snprintf(money, sizeof money, "$%.0f", (f64)-stage_globals.money);
+    char buf[32];
+    std::string_view money = money_text(buf, -stage_globals.money);
     info_dialog(cut(lang_fill("confirm.ready_debt.title", {{"money", money}}), 128),
                 cut(lang_get("confirm.ready_debt.body"), 128));
 }
@@ -169,7 +176,8 @@ void ready_press() {
 // Hints
 
 namespace {
-bool overlay_up() { return confirm_modal.open || menu_captures_input(); }
+// The in-play menu, the settings, the dialog, the console or the mod tweak panel.
+bool overlay_up() { return menu_captures_input() || ui_layers.console_open || ui_layers.tweak_open; }
 }  // namespace
 
 void debt_hint_confirm() {
@@ -182,6 +190,7 @@ void debt_hint_confirm() {
 
 void outside_zone_confirm(i64 building) {
     if (player_settings.outside_tip_seen || !game_planning() || overlay_up()) return;
+    if (camera_intro.running || dev_state.cinematic) return;
     const auto& stand = install_world.table.stand;
     if (building < 0 || building >= (i64)stand.size() || !(config.safezone_outside_price_mult > 1)) return;
     const Buildings& b = buildings;
@@ -310,10 +319,11 @@ void ready_start() {
     safezone_battle_begin();
     stray_battle_begin();
     units.unit_kills.clear();
+    kill_marks = Kill_Marks{};
     ammo_battle_begin();
     units.zombie_hp_now = units.zombie_hp_waited = units.zombie_hp_clock = units.zombie_hp_grow = 0;
     flags_save();
-    tool_disarm_all();
+    ready_tools_down();
     battle_bar_sync();
     battle_stock_from_loadout();
     perk_slots_lock();
@@ -331,6 +341,15 @@ void ready_start() {
 
 // ---------------------------------------------------------------------------
 // Arming
+
+void ready_tools_down() {
+    // Every planning tool, in sandbox play too (the battle has its own bar).
+    tool_disarm();
+    drags_cancel();
+    sel_clear();
+    if (tool_state.zone_draw == Play_Mode::Build) tool_state.zone_draw = Play_Mode::Command;
+    pointer_show();
+}
 
 void walls_full_strength() { barricades_full_reset(&buildings, config.barricade_hp); }
 
@@ -392,7 +411,10 @@ void battle_arm(u32 seed) {
             if (units.ztypes[(size_t)i] == Zombie_Type::Moshing) units.ztypes[(size_t)i] = Zombie_Type::Normal;
     }
     units.pits.clear();
+    // The pit rule starts over: no battle inherits the last one's checks or boost.
     units.mosh_clock = 0;
+    units.mosh_checks = units.mosh_started = 0;
+    units.mosh_boost = false;
     traps_lay_battle();
 }
 

@@ -8,7 +8,7 @@
 //
 // Entry points: ready_press, planning_can_finish, ready_start,
 // ready_debt_confirm, debt_hint_confirm, outside_zone_confirm,
-// coop_leave_and_ready, walls_full_strength,
+// coop_leave_and_ready, ready_tools_down, walls_full_strength,
 // battle_stock_from_loadout, battle_arm, first_shot_waits, ready_records_write,
 // ready_records, battle_stock_deployed, ready_progress_marks.
 #pragma once
@@ -53,6 +53,10 @@ void outside_zone_confirm(i64 building);
 void coop_leave_and_ready();
 
 // The arming steps of the battle start.
+// The planning tools go down: every tool disarmed, its drags and the spray
+// ended, the selection (and selected building) emptied, the safe-zone tool
+// put away and the pointer shown.
+void ready_tools_down();
 void walls_full_strength();
 void battle_stock_from_loadout();
 // The battle stock a player with these loadout levels starts with.

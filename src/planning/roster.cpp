@@ -5,7 +5,10 @@
 #include <string>
 
 #include "audio/sfx.h"
+#include "campaign/plan.h"
+#include "campaign/campaign.h"
 #include "campaign/stage.h"
+#include "campaign/stage_economy.h"
 #include "campaign/unlocks.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
@@ -25,6 +28,9 @@
 #include "planning/stock.h"
 #include "planning/unit_price.h"
 #include "state/flash.h"
+#include "state/loadout_flash.h"
+#include "state/tutorial_state.h"
+#include "planning/stock_count.h"
 #include "sim/units.h"
 
 Roster_State roster_state;
@@ -48,8 +54,9 @@ i64 slot_of(const Roster& r, Tool t) {
     return -1;
 }
 
-void loadout_flash(std::string_view text) {
-    flash_raise(text, true);
+// A refusal on the loadout screen's own flash line, with the deny sound.
+void loadout_deny(std::string_view key) {
+    loadout_flash_show(key);
     sfx_deny();
 }
 
@@ -58,6 +65,19 @@ bool trap_tool(Tool t) { return t == Tool::Spikes || t == Tool::Oil; }
 Trap_Area trap_area_of(Tool t) { return t == Tool::Spikes ? Trap_Area::Spikes : Trap_Area::Oil; }
 
 f32 trap_cost(Tool t) { return t == Tool::Spikes ? config.cost_spike : config.cost_oil; }
+
+// Some of t's placements were carried over and stay locked by an Ultra run.
+bool ultra_held(Tool t) {
+    if (!carry_locks_in_force()) return false;
+    if (trap_tool(t)) {
+        for (const Plan_Trap_Run& r : campaign_run.carried.trap_runs)
+            if (r.kind == trap_area_of(t) && r.count > 0) return true;
+        return false;
+    }
+    for (i64 i = 0; i < units.count; ++i)
+        if (roster_kind_available(i, t) && carry_find(i).carried) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -164,7 +184,11 @@ bool roster_kind_available(i64 unit, Tool t) {
 
 void roster_slot_click(Tool t, Tool replacement, i64 slot) {
     if (slot_of(plan_roster(), t) < 0) {
-        loadout_flash(lang_get("loadout.flash.not_equipped"));
+        loadout_deny("loadout.flash.not_equipped");
+        return;
+    }
+    if (ultra_held(t)) {
+        loadout_deny("loadout.flash.ultra_locked");
         return;
     }
     roster_state.pending_unit = t;
@@ -186,7 +210,7 @@ void roster_slot_click(Tool t, Tool replacement, i64 slot) {
         plan_unit_refund();
         return;
     }
-    std::string name = TOOL_NAMES[(size_t)t];
+    std::string name = unit_name_key(t);
     std::string title(lang_fill("confirm.unequip.title", {{"unit", name}}));
     char money[32];
     snprintf(money, sizeof money, "%.0f", value);
@@ -231,10 +255,21 @@ void plan_unit_refund() {
     sfx_play(Sfx::Unit_Refund);
     screen_requests.settings_save = true;
     if (back > 0) {
+        plan_capture_persist();
         char money[32];
         snprintf(money, sizeof money, "%.0f", back);
-        flash_raise(lang_fill("loadout.flash.refunded", {{"n", money}, {"unit", TOOL_NAMES[(size_t)t]}}), false);
+        loadout_flash_text(lang_fill("loadout.flash.refunded", {{"n", money}, {"unit", unit_name_key(t)}}));
     }
+}
+
+void tut_new_card_reset() {
+    Player_Settings& p = player_settings;
+    for (Tut_Step s : {Tut_Step::New_Place, Tut_Step::New_Buy, Tut_Step::New_Use}) {
+        p.tutorial_done &= ~(1ull << (u32)s);
+        tutorial_state.done_time[(size_t)s] = 0;
+    }
+    const Tool head = p.tutorial_new_count > 0 ? p.tutorial_new[0] : Tool::None;
+    tutorial_state.new_baseline = head != Tool::None && roster_plan_allows(head) ? stock_item_count(head) : 0;
 }
 
 void roster_default_slots() {
@@ -245,6 +280,26 @@ void roster_default_slots() {
             s = Tool::None;
             changed = true;
         }
+    // The loadout keeps what is unlocked and what the stage's skill points pay
+    // for; an empty one has nothing to trim, and its refit would empty the
+    // player's battle bar (as at start-up, before any plan is read).
+    bool levels = false;
+    for (i64 v : campaign_run.loadout) levels |= v != 0;
+    if (levels) loadout_clamp();
+    // The new units still to introduce: only those the unlock order has given.
+    Player_Settings& p = player_settings;
+    if (unlock_state.active) {
+        const Tool head = p.tutorial_new_count > 0 ? p.tutorial_new[0] : Tool::None;
+        i64 kept = 0;
+        for (i64 i = 0; i < p.tutorial_new_count && i < TUTORIAL_NEW_MAX; ++i)
+            if (tool_unlocked(p.tutorial_new[(size_t)i])) p.tutorial_new[(size_t)kept++] = p.tutorial_new[(size_t)i];
+        if (kept != p.tutorial_new_count) {
+            for (i64 i = kept; i < TUTORIAL_NEW_MAX; ++i) p.tutorial_new[(size_t)i] = Tool::None;
+            p.tutorial_new_count = kept;
+            changed = true;
+            if ((kept > 0 ? p.tutorial_new[0] : Tool::None) != head) tut_new_card_reset();
+        }
+    }
     if (changed) screen_requests.settings_save = true;
 }
 
@@ -277,13 +332,13 @@ void cmd_roster_equip(const Admin_Args& a) {
     i64 at = slot_of(r, t);
     if (at < 0) {
         if (!tool_unlocked(t)) {
-            loadout_flash(lang_get("loadout.flash.locked"));
+            loadout_deny("loadout.flash.locked");
             return;
         }
         at = slot_of(r, Tool::None);
         if (at < 0) {
-            loadout_flash(lang_get("loadout.flash.roster_full"));
-            printf("roster full\n");
+            loadout_deny("loadout.flash.roster_full");
+            roster_reply("roster full");
             return;
         }
         r[(size_t)at] = t;

@@ -5,7 +5,7 @@
 // unit is no longer unlocked, and the console commands.
 // Entry points: roster_slot_tool (the slot keys), roster_slot_check,
 // roster_kind_available, roster_slot_click, plan_unit_refund, roster_slots_sync,
-// roster_default_slots, roster_plan_allows, roster_battle_allows,
+// roster_default_slots, tut_new_card_reset, roster_plan_allows, roster_battle_allows,
 // roster_plan_default, tool_unlocked, roster_slot_key, battle_slot_marker,
 // scenario_featured_unit, and the console's roster commands.
 #pragma once
@@ -51,6 +51,9 @@ bool roster_kind_available(i64 unit, Tool t);
 void roster_slot_click(Tool t, Tool replacement, i64 slot);
 void plan_unit_refund();
 void roster_default_slots();
+// The tutorial's new-unit card starts over for the head of the new-units
+// list: its three steps undone and the head's placed count the baseline.
+void tut_new_card_reset();
 // Puts the tools with pieces on the board that no planning slot holds back on
 // the roster (their last slot, else the first free one), saving the settings
 // when one moved; the daily's fixed roster stays. After a board was laid

@@ -193,6 +193,9 @@ void building_classes_battle_begin() {
     s.bcast_cover.clear();
     s.militia_armed = 0;
     s.evacuated = 0;
+    // The riders' tallies start from nothing in every battle.
+    s.bused = s.bus_landed = 0;
+    s.medevac_aboard = s.medevac_landed = s.medevac_flown = 0;
     s.bcast_r = -1;
     for (Home_Field* h : {&s.home, &s.refuge}) {
         h->sig = 0;

@@ -1,5 +1,6 @@
 // Stock and stock checks.
 #include "planning/stock.h"
+#include "planning/loadout_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,7 +193,7 @@ void stock_use_check(Tool t, Stock_Status status) {
         case Stock_Status::Locked: {
             std::optional<Stock_Item> item = tool_stock_item(t);
             std::string time = minutes_seconds(item ? stock_wait_left(*item).left : 0);
-            flash_raise(lang_fill("stock.unlocks_in", {{"tool", TOOL_NAMES[(size_t)t]}, {"time", time}}), false);
+            flash_raise(lang_fill("stock.unlocks_in", {{"tool", tool_name(t)}, {"time", time}}), false);
             sfx_deny();
             return;
         }

@@ -26,6 +26,7 @@
 #include "state/admin_args.h"
 #include "state/confirm_modal.h"
 #include "state/flash.h"
+#include "state/menu_status.h"
 #include "state/money_text.h"
 #include "state/player_settings.h"
 #include "tips/ability_texts.h"
@@ -163,6 +164,13 @@ Tool suggest_tool(Tip_Suggest s) {
     }
 }
 
+// The tool sits in one of the planning roster's slots (the day's units in a daily).
+bool on_plan_roster(Tool t) {
+    for (i64 k = 0; k < ROSTER_SLOTS; k++)
+        if (roster_slot_tool(k) == t) return true;
+    return false;
+}
+
 // The text of the "try other units" tip.
 std::string_view other_units_text(const Tip_Facts& f) {
     const std::string_view have = tips_units_key(f.gun_in_use);
@@ -180,7 +188,7 @@ std::string_view other_units_text(const Tip_Facts& f) {
         case Tip_Suggest::Turret: t = lang_fill("tips.units_turret", {{"have", have}}); break;
         default: return {};
     }
-    if (!roster_plan_allows(suggest_tool(f.suggestion))) t = lang_fill("tips.units_equip", {{"tip", t}});
+    if (!on_plan_roster(suggest_tool(f.suggestion))) t = lang_fill("tips.units_equip", {{"tip", t}});
     return t;
 }
 
@@ -546,7 +554,8 @@ void tips_recheck(f32 dt) {
     }
     if (c.nudge_timer > 0) c.nudge_timer = std::max(0.0f, c.nudge_timer - dt);
     if (retry_nudge > 0) retry_nudge = std::max(0.0f, retry_nudge - dt);
-    if (gs != Game_State::Playing || game_status.paused || confirm_modal.open) return;
+    // Not while the performance test's summary shows or the co-op battle is held.
+    if (!play_running() || game_status.paused || confirm_modal.open) return;
     if (game_status.game_speed < 3) {
         c.slow_seconds += dt;
         if (!p.restart_tips || p.tips_speed_used || c.nudge_shown) return;

@@ -39,8 +39,6 @@
 
 namespace {
 
-constexpr u64 NEW_STEPS = (1ull << (u32)Tut_Step::New_Place) | (1ull << (u32)Tut_Step::New_Buy) |
-                          (1ull << (u32)Tut_Step::New_Use);
 constexpr f32 TICK_SHOW = 1.05f;  // seconds a ticked step stays on the panel
 
 bool done(Tut_Step s) { return tut_done(player_settings.tutorial_done, s); }
@@ -239,10 +237,7 @@ void tut_queue_advance() {
     if (p.tutorial_new_count <= 0) return;
     std::copy(p.tutorial_new.begin() + 1, p.tutorial_new.begin() + p.tutorial_new_count, p.tutorial_new.begin());
     p.tutorial_new[(size_t)--p.tutorial_new_count] = Tool::None;
-    p.tutorial_done &= ~NEW_STEPS;
-    for (Tut_Step s : {Tut_Step::New_Place, Tut_Step::New_Buy, Tut_Step::New_Use})
-        tutorial_state.done_time[(size_t)s] = 0;
-    tutorial_state.new_baseline = head_placed();
+    tut_new_card_reset();
     settings_save();
 }
 

@@ -289,6 +289,7 @@ void safezone_reset() {
     vertex_drag_end();
     zs.last_close_time = -1e9;
     gate_plan.gate_spots.clear();
+    selection.gate = 0;
     gate_slide = Gate_Slide{};
     gate_plan.gates_dirty = true;
     zs.dirty = true;
@@ -444,6 +445,7 @@ void gates_prune() {
     for (i64 i = (i64)gates.size() - 1; i >= 0; --i) {
         if (gate_stretch(gates[(size_t)i]).on) continue;
         gates.erase(gates.begin() + i);
+        selection.gate = 0;  // the selection named a place in the list that moved
         gate_slide = Gate_Slide{};
         stage_globals.money += config.gate_cost;
         gate_plan.gates_dirty = true;

@@ -424,7 +424,8 @@ TEST(Sesslog_Events, WritersWriteTheirMembers) {
     append_unit({40, 40}, Kind::Sniper, 1);
     set_tower_ups(0, {0, 2, 0, 0}, {});
     player_settings.difficulty = Difficulty::Challenging;
-    outbreak_state.erupted = {{{100, 50}, 12.5f, 0, 7, 17}};
+    outbreak_state.erupted = {{{100, 50}, 12.5f, 0, 7, 17}, {{200, 50}, 0, 0, 17, 20}};
+    config.spawn_radius = 33;
     zone_state.civ_inside_pct = 37.5f;
     sesslog_open_in_memory();
     sesslog_evac(true, {10, 10}, {30, 10}, 20, 0);
@@ -469,9 +470,10 @@ TEST(Sesslog_Events, WritersWriteTheirMembers) {
     EXPECT_TRUE(l[5].contains("assist_level"));
     EXPECT_EQ(l[5]["crowd_keep_permille"], 1000);
     EXPECT_EQ(l[5]["civilians_inside_pct"], 37.5);
-    ASSERT_EQ(l[5]["sites"].size(), 1u);
+    ASSERT_EQ(l[5]["sites"].size(), 2u);
     EXPECT_EQ(l[5]["sites"][0]["zombies"], 10);
     EXPECT_EQ(l[5]["sites"][0]["radius"], 12.5);
+    EXPECT_EQ(l[5]["sites"][1]["radius"], 33.0);  // no radius of its own: the stage's
     EXPECT_EQ(l[5]["sites"][0]["at"]["world"][0], 100.0);
     EXPECT_EQ(l[6]["ev"], "deploy");
     EXPECT_EQ(l[6]["what"], "cluster_bomb");

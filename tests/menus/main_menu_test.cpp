@@ -12,6 +12,7 @@
 #include "campaign/marker_flags.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
+#include "config/stockfiles.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "coop/wire.h"
@@ -239,6 +240,35 @@ TEST_F(Main_Menu_Test, HardcoreStartOverLeavesTheOtherModes) {
     confirm_modal = Confirm_Modal{};
     mm_start_selected(1);
     EXPECT_FALSE(confirm_modal.open);
+}
+
+// Perks chosen for a hardcore run make it a run to continue; starting the
+// mode over forgets them with the run's edited mark.
+TEST_F(Main_Menu_Test, HardcorePerksAreARunUntilStartedOver) {
+    put_file("steam_cloud/mymaps/town.map", "not a map");
+    put_file("steam_cloud/mymaps/town.cmp", cmp("Mine", "town", 2));
+    refresh_scenario_list();
+    ASSERT_EQ(scenario_list.size(), 1u);
+    menu_selected = 0;
+    scenario_list[0].map_present = true;
+    menu_progress_reload();
+    ASSERT_TRUE(mm_entry_run_phase(0));
+    ASSERT_FALSE(menu_progress_hardcore.empty());
+    EXPECT_FALSE(mm_mode_has_run(0, Run_Mode::Hardcore));
+    menu_progress_hardcore[0].perks[1].filled = true;
+    menu_progress_hardcore[0].edited = true;
+    // Stock files as built in: the save marks nothing edited of its own.
+    const auto stock_changed = stock_files.changed;
+    stock_files.changed = 0;
+    EXPECT_TRUE(mm_mode_has_run(0, Run_Mode::Hardcore));
+    EXPECT_FALSE(mm_mode_has_run(0, Run_Mode::Ultra));
+    mm_pick_run_mode(0, Run_Mode::Hardcore);
+    mm_mode_start_over(0);
+    ASSERT_FALSE(menu_progress_hardcore.empty());
+    EXPECT_FALSE(menu_progress_hardcore[0].perks[1].filled);
+    EXPECT_FALSE(menu_progress_hardcore[0].edited);
+    EXPECT_FALSE(mm_mode_has_run(0, Run_Mode::Hardcore));
+    stock_files.changed = stock_changed;
 }
 
 TEST_F(Main_Menu_Test, RefreshKeepsTheSelectionByKey) {

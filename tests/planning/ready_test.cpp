@@ -8,6 +8,14 @@
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
 #include "state/coop_state.h"
+#include "state/camera_motion.h"
+#include "state/selection.h"
+#include "state/tool_state.h"
+#include "state/confirm_modal.h"
+#include "state/dev_state.h"
+#include "state/player_settings.h"
+#include "lang/lang.h"
+#include "text/ui_layers.h"
 #include "support/temp_dir.h"
 #include "state/sandbox.h"
 #include "planning/edgespawn.h"
@@ -61,6 +69,96 @@ TEST_F(Ready_Board, ShelterShortUsesTheMargin) {
     EXPECT_EQ(planning_can_finish(), Ready_Block::Shelter_Short);
     config.bronze_percent = 0;
     EXPECT_EQ(planning_can_finish(), Ready_Block::None);
+}
+
+TEST_F(Ready_Board, DebtNoticeShowsTheMoneyFormat) {
+    lang_table.texts["confirm.ready_debt.title"] = std::make_unique<std::string>("You are {money} in debt");
+    stage_globals.money = -12345.5f;
+    ready_press();
+    EXPECT_TRUE(confirm_modal.open);
+    EXPECT_TRUE(confirm_modal.ok_only);
+    EXPECT_EQ(confirm_modal.title, "You are $12,346 in debt");
+    confirm_modal = Confirm_Modal{};
+    lang_table = Lang_Table{};
+}
+
+// The one-time hints wait while anything stands over planning: the outside
+// tip also for the opening glide and cinematic mode.
+TEST_F(Ready_Board, HintsWaitForOverlays) {
+    install_world.table = Bldg_Table{};
+    install_world.table.stand = {{150, 150}};
+    config.safezone_outside_price_mult = 1.5f;
+    stage_globals.money = -10;
+    struct Case {
+        const char* name;
+        bool Ui_Layers::*layer;
+        bool intro, cinematic, outside_opens, debt_opens;
+    } cases[] = {
+        {"nothing up", nullptr, false, false, true, true},
+        {"console", &Ui_Layers::console_open, false, false, false, false},
+        {"tweak panel", &Ui_Layers::tweak_open, false, false, false, false},
+        {"opening glide", nullptr, true, false, false, true},
+        {"cinematic", nullptr, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player_settings = Player_Settings{};
+        ui_layers.console_open = ui_layers.tweak_open = false;
+        if (c.layer) ui_layers.*c.layer = true;
+        camera_intro.running = c.intro;
+        dev_state.cinematic = c.cinematic;
+        outside_zone_confirm(0);
+        EXPECT_EQ(player_settings.outside_tip_seen, c.outside_opens);
+        EXPECT_EQ(confirm_modal.open, c.outside_opens);
+        confirm_modal = Confirm_Modal{};
+        debt_hint_confirm();
+        EXPECT_EQ(player_settings.debt_hint_seen, c.debt_opens);
+        confirm_modal = Confirm_Modal{};
+    }
+    ui_layers.console_open = ui_layers.tweak_open = false;
+    camera_intro = Camera_Intro{};
+    dev_state = Dev_State{};
+    player_settings = Player_Settings{};
+    install_world.table = Bldg_Table{};
+}
+
+// The battle start puts the planning tools down, in sandbox play too.
+TEST_F(Ready_Board, ToolsGoDownAtTheBattleStart) {
+    sandbox_state.sandbox_on = true;
+    tool_state.armed = Tool::Mortar;
+    tool_state.gate_tool = true;
+    tool_state.zone_draw = Play_Mode::Build;
+    tool_state.box_select = true;
+    selection.units = {3};
+    selection.building = 5;
+    ready_tools_down();
+    EXPECT_EQ(tool_state.armed, Tool::None);
+    EXPECT_FALSE(tool_state.gate_tool);
+    EXPECT_NE(tool_state.zone_draw, Play_Mode::Build);
+    EXPECT_FALSE(tool_state.box_select);
+    EXPECT_TRUE(selection.units.empty());
+    EXPECT_EQ(selection.building, 0);
+    tool_state = Tool_State{};
+}
+
+// Arming starts the mosh-pit rule over: a moshing zombie is plain again and
+// the last battle's pit counters and boost are gone.
+TEST_F(Ready_Board, ArmingStartsTheMoshRuleOver) {
+    append_unit({50, 50}, Kind::Zombie, 1);
+    units_recount();
+    units.ztypes.assign((size_t)units.count, Zombie_Type::Moshing);
+    units.pits.resize(1);
+    units.mosh_clock = 3;
+    units.mosh_checks = 7;
+    units.mosh_started = 2;
+    units.mosh_boost = true;
+    battle_arm(1);
+    EXPECT_EQ(units.ztypes[0], Zombie_Type::Normal);
+    EXPECT_TRUE(units.pits.empty());
+    EXPECT_EQ(units.mosh_clock, 0);
+    EXPECT_EQ(units.mosh_checks, 0);
+    EXPECT_EQ(units.mosh_started, 0);
+    EXPECT_FALSE(units.mosh_boost);
 }
 
 TEST_F(Ready_Board, WallsPlayAtTheirLevelsFullStrength) {

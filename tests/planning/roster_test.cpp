@@ -10,6 +10,12 @@
 #include "planning/unit_price.h"
 #include "state/daily_state.h"
 #include "tips/tutorial_panel.h"
+#include "campaign/campaign.h"
+#include "campaign/plan.h"
+#include "campaign/stage_flow.h"
+#include "campaign/unlocks.h"
+#include "state/loadout_flash.h"
+#include "state/tutorial_state.h"
 
 using Roster_Slots = Placement_Board;
 
@@ -61,9 +67,104 @@ TEST_F(Roster_Slots, UnequipAsksThenRefunds) {
     roster_slot_click(Tool::Sniper, Tool::Railgun, 1);
     EXPECT_FALSE(confirm_modal.open);
     EXPECT_EQ(player_settings.roster_plan[1], Tool::Railgun);
-    // A unit not on the roster is refused.
+    // A unit not on the roster is refused on the loadout screen's own line.
     roster_slot_click(Tool::Howitzer, Tool::None, 0);
-    EXPECT_EQ(flash_text(), "loadout.flash.not_equipped");
+    EXPECT_EQ(loadout_flash_view(), "loadout.flash.not_equipped");
+}
+
+// Money back from an unequip says so on the loadout's line and the board
+// as it now stands becomes the READY plan.
+TEST_F(Roster_Slots, RefundTellsAndKeepsThePlan) {
+    lay({{{10, 10}, {30, 30}}, {{50, 10}, {70, 30}}});
+    placed_unit_spawn(Kind::Mortar, 0, {0, 0}, Payload::Blast);
+    placed_unit_spawn(Kind::Sniper, 1, {0, 0}, Payload::Blast);
+    units_recount();
+    stage_flow.ready_plan = Plan_Snapshot{};
+    loadout_flash = Loadout_Flash{};
+    roster_slot_click(Tool::Mortar, Tool::None, 2);
+    ASSERT_TRUE(confirm_modal.open);
+    confirm_modal.yes();
+    EXPECT_EQ(loadout_flash_view(), "loadout.flash.refunded");
+    EXPECT_TRUE(stage_flow.ready_plan.mortars.empty());
+    EXPECT_EQ(stage_flow.ready_plan.snipers.size(), 1u);
+    EXPECT_EQ(stage_flow.ready_money, stage_globals.money);
+}
+
+// On a later stage of an Ultra run a unit with carried placements stays on.
+TEST_F(Roster_Slots, UltraCarryKeepsItsUnitEquipped) {
+    lay({{{10, 10}, {30, 30}}});
+    placed_unit_spawn(Kind::Mortar, 0, {0, 0}, Payload::Blast);
+    units_recount();
+    const Campaign_Run saved = campaign_run;
+    campaign_run.active = true;
+    campaign_run.stage = 1;
+    campaign_run.carried.mortars.push_back({units.positions[0], 1, {}, Payload::Blast});
+    campaign_run.carried.trap_runs.push_back({{101, 101}, 3, Trap_Area::Spikes});
+    ultra_locks = true;
+    player_settings.roster_plan = roster_plan_default();
+    player_settings.roster_plan[6] = Tool::Spikes;
+    player_settings.roster_set = true;
+    for (Tool t : {Tool::Mortar, Tool::Spikes}) {
+        loadout_flash = Loadout_Flash{};
+        roster_slot_click(t, Tool::None, -1);
+        EXPECT_EQ(loadout_flash_view(), "loadout.flash.ultra_locked") << TOOL_NAMES[(size_t)t];
+        EXPECT_FALSE(confirm_modal.open);
+    }
+    EXPECT_EQ(units.count, 1);
+    EXPECT_EQ(player_settings.roster_plan[2], Tool::Mortar);
+    EXPECT_EQ(player_settings.roster_plan[6], Tool::Spikes);
+    ultra_locks = false;  // the locks off, the unit may go
+    roster_slot_click(Tool::Mortar, Tool::None, -1);
+    EXPECT_TRUE(confirm_modal.open);
+    campaign_run = saved;
+}
+
+// Taking unlocks back: the slots of locked units empty, the new-units list
+// keeps what is unlocked, and a changed head starts the tutorial card over.
+TEST_F(Roster_Slots, DefaultSlotsFollowTheUnlocks) {
+    const Unlock_State saved = unlock_state;
+    unlock_state.active = true;
+    unlock_state.unlockable_tools = 1ull << (u8)Tool::Railgun | 1ull << (u8)Tool::Howitzer | 1ull << (u8)Tool::Mine;
+    unlock_state.unlocked_tools = 1ull << (u8)Tool::Howitzer;
+    Player_Settings& p = player_settings;
+    p.roster_plan = roster_plan_default();
+    p.roster_set = true;
+    p.tutorial_new = {};
+    p.tutorial_new[0] = Tool::Railgun;
+    p.tutorial_new[1] = Tool::Howitzer;
+    p.tutorial_new_count = 2;
+    p.tutorial_done = 1ull << (u32)Tut_Step::New_Place | 1ull << (u32)Tut_Step::Pan;
+    tutorial_state.done_time[(size_t)Tut_Step::New_Place] = 5;
+    // An empty loadout leaves the battle bar as the player arranged it.
+    const Roster bar = {Tool::Nuke, Tool::Bomber, Tool::None, Tool::None, Tool::None, Tool::None, Tool::None};
+    p.roster_battle = bar;
+    campaign_run.loadout = {};
+    roster_default_slots();
+    EXPECT_EQ(p.roster_battle, bar);
+    EXPECT_EQ(p.roster_plan[4], Tool::None);  // Mine is locked
+    EXPECT_EQ(p.roster_plan[0], Tool::Garrison);
+    ASSERT_EQ(p.tutorial_new_count, 1);
+    EXPECT_EQ(p.tutorial_new[0], Tool::Howitzer);
+    EXPECT_EQ(p.tutorial_new[1], Tool::None);
+    EXPECT_EQ(p.tutorial_done, 1ull << (u32)Tut_Step::Pan);
+    EXPECT_EQ(tutorial_state.done_time[(size_t)Tut_Step::New_Place], 0);
+    // A loadout level of a unit taken back is trimmed.
+    unlock_state.unlockable_tools |= 1ull << (u8)Tool::Nuke;
+    campaign_run.loadout[(size_t)Loadout_Item::Nuke] = 1;
+    roster_default_slots();
+    EXPECT_EQ(campaign_run.loadout[(size_t)Loadout_Item::Nuke], 0);
+    campaign_run.loadout = {};
+    // Without the unlock order the list is left whole.
+    unlock_state.active = false;
+    p.tutorial_new[1] = Tool::Railgun;
+    p.tutorial_new_count = 2;
+    roster_default_slots();
+    EXPECT_EQ(p.tutorial_new_count, 2);
+    unlock_state = saved;
+    p.tutorial_new = {};
+    p.tutorial_new_count = 0;
+    p.tutorial_done = 0;
+    tutorial_state = Tutorial_State{};
 }
 
 TEST_F(Roster_Slots, SlotKeysAndTheFeaturedUnit) {

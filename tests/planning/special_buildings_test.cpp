@@ -195,8 +195,12 @@ TEST_F(Specials_Test, BattleSitesByAbility) {
     rect_zone({50, 50}, {200, 200});
     safezone_refresh();
     config.evacuate_seconds = 3;
+    // The last battle's rider tallies do not carry into this one.
+    units.specials.bused = units.specials.bus_landed = 4;
+    units.specials.medevac_aboard = units.specials.medevac_landed = units.specials.medevac_flown = 3;
     building_classes_battle_begin();
     const Specials& s = units.specials;
+    EXPECT_EQ(s.bused + s.bus_landed + s.medevac_aboard + s.medevac_landed + s.medevac_flown, 0);
     ASSERT_EQ(s.airlift.size(), 1u);
     EXPECT_EQ(s.airlift[0].bldg, air);
     EXPECT_FALSE(s.airlift[0].ground);

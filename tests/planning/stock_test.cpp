@@ -89,6 +89,13 @@ TEST_F(Stock_Checks, StatusesAndTheirReasons) {
             EXPECT_EQ(flash_text(), "");
         }
     }
+    // The lock names the tool as the toolbar does.
+    lang_table.texts["stock.unlocks_in"] = std::make_unique<std::string>("{tool} in {time}");
+    lang_table.texts["bar.tool.bomber"] = std::make_unique<std::string>("Airstrike");
+    stock_use_check(Tool::Bomber, Stock_Status::Locked);
+    EXPECT_EQ(flash_text(), "Airstrike in 0:45");
+    lang_table.texts.erase("stock.unlocks_in");
+    lang_table.texts.erase("bar.tool.bomber");
     // One charge held by an unfired lockstep command: queued, and spending says so.
     game_status.game_state = Game_State::Playing;
     config.heli_unlock_seconds = 0;

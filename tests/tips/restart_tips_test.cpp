@@ -15,6 +15,7 @@
 #include "sim/placed_units.h"
 #include "state/admin_args.h"
 #include "state/confirm_modal.h"
+#include "state/dev_state.h"
 #include "state/player_settings.h"
 #include "state/tip_card.h"
 #include "tips/restart_tips.h"
@@ -242,6 +243,11 @@ TEST_F(Tips_Board, TheSpeedNudgeShowsAfterAMinuteSlowAndNeverOnceFasterWasUsed) 
     game_status.game_state = Game_State::Playing;
     tips_battle_begin();
     game_status.game_speed = 2;
+    // The performance test's summary on screen: no slow battle time counts.
+    dev_state.perftest_finished = true;
+    for (int i = 0; i < 100; i++) tips_recheck(1);
+    EXPECT_EQ(tip_card.slow_seconds, 0);
+    dev_state.perftest_finished = false;
     for (int i = 0; i < 59; i++) tips_recheck(1);
     EXPECT_EQ(tip_card.nudge_timer, 0);
     tips_recheck(1);
@@ -314,4 +320,37 @@ TEST_F(Suggest_Board, TheTallestFreeRoofThenTheWidestFreeBuildingInsideTheZones)
     EXPECT_FLOAT_EQ(f.suggest_reach, garrison_reach_for(0, 400));
     config.tips_garrison_width_min = 25;
     EXPECT_EQ(tips_restart_collect().suggestion, Tip_Suggest::Turret);
+}
+
+// The suggestion names a unit the roster does not hold: the text says to
+// equip it first.
+TEST_F(Suggest_Board, AUnitOffTheRosterIsToBeEquippedFirst) {
+    Temp_Cwd cwd;  // the card saves the settings file here
+    lang_table.texts["tips.units_turret"] = std::make_unique<std::string>("Try turrets.");
+    lang_table.texts["tips.units_equip"] = std::make_unique<std::string>("Equip: {tip}");
+    config.tips_sniper_roof_min = 100;
+    config.tips_garrison_width_min = 100;
+    ASSERT_EQ(garrison_place(0), 0);
+    units_recount();
+    player_settings.restart_tips = true;
+    player_settings.tips_units_shows = 0;
+    struct Case {
+        bool nest_on_roster;
+        const char* text;
+    } cases[] = {{true, "Try turrets."}, {false, "Equip: Try turrets."}};
+    for (const Case& c : cases) {
+        player_settings.roster_plan = roster_plan_default();
+        if (!c.nest_on_roster) player_settings.roster_plan[3] = Tool::None;
+        player_settings.roster_set = true;
+        tip_card = Tip_Card{};
+        battle_hints.debrief_pending = true;
+        tips_debrief_build();
+        ASSERT_TRUE(tip_card.shown);
+        ASSERT_EQ(tip_card.entries[0].tip, Tip_Id::Other_Units);
+        EXPECT_STREQ(tip_card.entries[0].text.data(), c.text);
+    }
+    tip_card = Tip_Card{};
+    battle_hints = Battle_Hints{};
+    lang_table.texts.erase("tips.units_turret");
+    lang_table.texts.erase("tips.units_equip");
 }

@@ -20,6 +20,11 @@
 #include "zones/safezone_lasso.h"
 #include "draw/zone_draw.h"
 #include "zones/zone_fill.h"
+#include "state/camera_view.h"
+#include "state/confirm_modal.h"
+#include "state/hover_state.h"
+#include "state/input_state.h"
+#include "state/selection.h"
 #include "draw/zone_lines.h"
 #include "zone_tris.h"
 
@@ -258,6 +263,49 @@ TEST_F(Zone_Draw, LassoPreviewLinesRingsAndFill) {
     gfx_end_pass();
     EXPECT_TRUE(gpu_log_draws().empty());
     EXPECT_TRUE(fill_batch.positions.empty());
+}
+
+// The hover outline: a pick that lands on a selected zone leaves the
+// frame's hovered zone drawn; no pick while a dialog owns the input.
+TEST_F(Zone_Draw, HoverPicksPassOverSelectedZonesAndDialogs) {
+    camera = Camera{};
+    camera.zoom = 2;
+    input.mouse_pos = {640, 400};
+    const V2 g = screen_to_ground(input.mouse_pos);
+    add_zone({{g.x - 50, g.y + 1}, {g.x + 50, g.y + 1}, {g.x + 50, g.y + 60}, {g.x - 50, g.y + 60}});
+    add_zone({{g.x + 200, g.y + 200}, {g.x + 260, g.y + 200}, {g.x + 260, g.y + 260}, {g.x + 200, g.y + 260}});
+    zone_state.dirty = false;
+    const u32 hover = (rgba8_pack(config.col_selection) & 0x00FFFFFFu) | 115u << 24;
+    auto hover_lines = [&]() {
+        overlay_lines_reset();
+        append_safezone_lines();
+        i64 n = 0;
+        for (u32 c : line_batch.colors) n += c == hover;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::vector<i64> selected;
+        i64 frame_hovered;
+        bool dialog;
+        i64 lines;  // vertices drawn in the hover colour
+    } cases[] = {
+        {"pick on the outline", {}, -1, false, 8},
+        {"pick on a selected zone keeps the frame's", {0}, 1, false, 8},
+        {"a dialog stops the pick", {}, -1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selection.zones = c.selected;
+        hover_state.zone_hovered = c.frame_hovered;
+        confirm_modal.open = c.dialog;
+        EXPECT_EQ(hover_lines(), c.lines);
+    }
+    confirm_modal.open = false;
+    selection.zones.clear();
+    hover_state.zone_hovered = -1;
+    camera = Camera{};
+    input = Input_State{};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "state/selection.h"
 #include "world/walls.h"
 #include "zone_fixture.h"
 
@@ -179,9 +180,21 @@ TEST_F(Zone_List, PrunedGatesAreRefunded) {
     gates_prune();
     EXPECT_EQ(gate_plan.gate_spots.size(), 1u);
     EXPECT_EQ(gate_nearest({40, 25}), 0);
+    selection.gate = 1;
+    gates_prune();
+    EXPECT_EQ(selection.gate, 1);  // a gate on its wall stays selected
+    const f32 before = stage_globals.money;
     safezone_delete(0);
     EXPECT_TRUE(gate_plan.gate_spots.empty());
     EXPECT_TRUE(gate_plan.gates_dirty);
+    EXPECT_EQ(selection.gate, 0);  // the pruned gate is no longer selected
+    EXPECT_GE(stage_globals.money, before + 50);
+    // A reset lets go of the selected gate with the list.
+    add(square(20, 20, 60, 60), {}, true);
+    gate_plan.gate_spots = {{40, 21}};
+    selection.gate = 1;
+    safezone_reset();
+    EXPECT_EQ(selection.gate, 0);
 }
 
 TEST_F(Zone_List, ClearSafeZonesOnlyWhilePlanning) {
