@@ -448,16 +448,16 @@ void shell_event(const App_Event* ev) {
 
 // ---- cleanup ----
 
-bool cleanup_checkpoint_due() {
+bool plan_checkpoint_due() {
     return game_status.app_mode == App_Mode::Play && game_status.game_state == Game_State::Planning &&
-           !install_state.job;
+           !install_under_way();
 }
 
 const std::vector<Cleanup_Step>& cleanup_steps() {
     static const std::vector<Cleanup_Step> steps = {
         {"simulation thread", sim_thread_stop},
         {"stage checkpoint", [] {
-             if (cleanup_checkpoint_due()) stage_checkpoint();
+             if (plan_checkpoint_due()) stage_checkpoint();
          }},
         {"pending saves", screen_requests_shutdown},
         {"input queue and session log", [] {
