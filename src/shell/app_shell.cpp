@@ -406,7 +406,7 @@ void shell_frame() {
     frame_text_reset();
     steam_dispatch();
     if (dev_state.font_banner_frames > 0) dev_state.font_banner_frames--;
-    if (audio_mixer.audio_up && sfx_bank.loaded.load()) world_audio_frame(dt);
+    if (audio_mixer.audio_up && sfx_bank.loaded.load()) world_audio_frame(dt, install_closing != 0);
     // While the install worker computes, and on an install's closing frames,
     // the frame shows only the loading screen.
     if (install_state.job && !install_state.job->done.load()) {
