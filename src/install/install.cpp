@@ -295,6 +295,12 @@ void buildings_max_hp_refill() {
     buildings_max_hp_fill(heights);
 }
 
+void buildings_max_hp_follow() {
+    const Buildings& b = buildings;
+    if (b.max_hp_config_loads == config_generation && b.max_hp.size() == b.rects.size()) return;
+    buildings_max_hp_refill();
+}
+
 void set_pending_map_path(const std::string& path) {
     install_state.pending_path = path;
     install_state.bake_path.clear();
