@@ -126,7 +126,15 @@ void loading_screen_draw() {
         water_draw(mvp, w.water, water_params_fill(view, 0));
         mesh_draw(mvp, w.roads, gfx_objects.fill_pip);
         dead_ground_draw(mvp, Rect{{0, 0}, install_world.world_size});
-        world_buildings_draw(mvp, true);
+        // The buildings as the planning view will show them: standing with the
+        // water's banks in a tilted view, with their shadows when those are on.
+        b3d_frame_prepare(mvp, view);
+        bool standing = false;
+        if (view.deep) {
+            water_banks_draw(mvp);
+            standing = b3d_draw(mvp, view, view_light());
+        }
+        if (!standing) world_buildings_draw(mvp, true);
     }
     std::string_view step = loading_step_label();
     if (step.empty()) step = lang_get("loading.building_city");

@@ -319,14 +319,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     draw_zone_fill(mvp);
     rubble_draw(mvp, view);
     build_range_fill_verts(mvp);
-    // 3D buildings.
-    const bool b3d = b3d_active();
-    if (deep || b3d) {
-        b3d_build_geometry();
-        b3d_view_params(view, b3d, sun_shadow_offset());
-        b3d_add(view);
-        if (b3d) b3d_draw_shadows(mvp, view_shadow());
-    }
+    b3d_frame_prepare(mvp, view);  // 3D buildings and their shadows
     collapse_batch_draw(mvp);
     ac130_shadow_draw(mvp, view);
     corpses_draw(mvp, fv.dots);
