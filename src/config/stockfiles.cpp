@@ -186,8 +186,12 @@ bool stock_revert() {
     if (!stock_builtin_mutators().empty() && !dir_make("mutators")) all = false;
     for (const Stock_Text& t : stock_builtin_mutators())
         if (!stock_put(std::string("mutators/") + t.name, t.text)) all = false;
-    if (all) written |= stock_bit(Stock_File::Mutator);
-    else ok = false;
+    if (all) {
+        written |= stock_bit(Stock_File::Mutator);
+        s.mutators_rewritten++;  // the built-in mutator list is read again
+    } else {
+        ok = false;
+    }
 
     written &= s.changed;
     if (has(written, Stock_File::Campaign) && !folder_holds_only("campaigns", ".cmp", stock_builtin_campaigns()))
@@ -203,6 +207,7 @@ bool stock_revert() {
     }
     s.revert_done = true;
     s.revert_ok = ok;
+    s.revert_notice = true;
     return ok;
 }
 

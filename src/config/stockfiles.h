@@ -25,7 +25,8 @@ struct Stock_Files_State {
     bool prompt_pending = false;  // a newly changed file should be announced
     Stock_Set after_run = 0;      // written back during a stage; fixed when the run ends
     Stock_Set restart = 0;        // written back, in effect at the next start
-    // The prompt, until the dialog layer draws it.
+    // The prompt, asked of the dialog layer (menus/stock_prompt.h), which
+    // opens it at its next step.
     bool prompt_open = false;
     bool prompt_can_revert = false; // two buttons (REVERT, OK) rather than one
     char prompt_files[64] = {};     // the changed-files list shown in its body
@@ -33,6 +34,8 @@ struct Stock_Files_State {
     // The result of the last write-back, for its information message.
     bool revert_done = false;
     bool revert_ok = false;
+    bool revert_notice = false;  // the write-back's information message is due
+    u32 mutators_rewritten = 0;  // counts write-backs of the mutators; the mod list reads them again when it moves
 };
 
 extern Stock_Files_State stock_files;
@@ -60,12 +63,13 @@ void stock_mark_changed(Stock_File kind, std::string_view name);
 void stock_check_config(std::string_view config_text, std::string_view balance_text, bool balance_read, bool dev);
 // The changed files to announce, joined by ", ".
 std::string stock_changed_list();
-// Opens the changed-files prompt (sets its state; the dialog draws it).
+// Asks for the changed-files prompt (sets its state; the dialog layer opens it).
 void stock_open_prompt();
 // True when the file at path now holds exactly text; writes it (atomically)
 // only when it does not.
 bool stock_put(const std::string& path, std::string_view text);
-// Writes every built-in text back; true when every write succeeded.
+// Writes every built-in text back and asks for the notice that tells how it
+// went; true when every write succeeded.
 bool stock_revert();
 // The console's "game files": shows the prompt as if config.ini had been
 // edited (the console closes itself).

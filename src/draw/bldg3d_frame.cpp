@@ -111,6 +111,16 @@ void b3d_add(const Camera_View& view) { b3d_add_ranges(view_world_bounds(view, i
 
 void b3d_draw_shadows(const Mat4& mvp, const View_Shadow& shadow) { b3d_draw_shadows_with(mvp, shadow); }
 
+bool b3d_frame_prepare(const Mat4& mvp, const Camera_View& view) {
+    const bool shadows = b3d_active();
+    if (!view.deep && !shadows) return false;
+    b3d_build_geometry();
+    b3d_view_params(view, shadows, sun_shadow_offset());
+    b3d_add(view);
+    if (shadows) b3d_draw_shadows(mvp, view_shadow());
+    return true;
+}
+
 bool b3d_draw(const Mat4& mvp, const Camera_View&, const View_Light& light) {
     if (!b3d.built) return false;
     b3d_draw_with(mvp, light);

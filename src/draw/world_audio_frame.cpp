@@ -37,12 +37,15 @@ void world_audio_aircraft(World_Audio_Frame* f) {
     f->plane_heard = plane_d2 >= 0;
 }
 
-void world_audio_frame(f32 dt) {
+bool world_audio_battle_view(bool install_closing) {
+    return game_status.app_mode == App_Mode::Play && !install_under_way() && !install_closing;
+}
+
+void world_audio_frame(f32 dt, bool install_closing) {
     World_Audio_Frame f;
     f.dt = dt;
     f.state = game_status.game_state;
-    f.battle_view = game_status.app_mode == App_Mode::Play && install_state.job == nullptr &&
-                    !install_state.pending_present && !install_state.loading_request;
+    f.battle_view = world_audio_battle_view(install_closing);
     f.muted = game_status.paused || ingame_menu_open || settings_screen.open || confirm_modal.open ||
               dev_state.perftest_finished || f.state == Game_State::Lost;
     const f32 zoom = std::max(camera.zoom, 0.0001f);

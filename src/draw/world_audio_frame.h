@@ -8,6 +8,11 @@
 #include "audio/world_audio.h"
 #include "core/base.h"
 
-void world_audio_frame(f32 dt);
+// install_closing: the frame shows an install's closing frames (the loading
+// screen, the globe's dive), when the world makes no sound yet.
+void world_audio_frame(f32 dt, bool install_closing);
+// The battle view, where the world sounds: play, with no map install under
+// way and not on an install's closing frames.
+bool world_audio_battle_view(bool install_closing);
 // Sets f's helicopter and plane: those nearest f.centre that are heard.
 void world_audio_aircraft(World_Audio_Frame* f);

@@ -18,10 +18,12 @@
 #include "state/selection.h"
 #include "install/install.h"
 #include "state/tool_state.h"
+#include "campaign/replay_queue.h"
 #include "campaign/undo.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
 #include "menus/settings_screen.h"
+#include "menus/tweak.h"
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
@@ -42,7 +44,7 @@ i64 hover_bridge_cell() {
     Game_State gs = game_status.game_state;
     if (gs != Game_State::Planning && gs != Game_State::Playing) return -1;
     if (camera_intro.running || dev_state.cinematic) return -1;
-    if (ingame_menu_open || settings_screen.open || confirm_modal.open) return -1;
+    if (ingame_menu_open || settings_screen.open || confirm_modal.open || tweak_state.open) return -1;
     if (buildings.bridge.empty() || !bridge_bits_valid(&buildings)) return -1;
     const Tool_State& m = tool_state;
     if (tool_armed() != Tool::None || m.gate_tool || m.wall_tool || m.upgrade_brush) return -1;
@@ -51,6 +53,8 @@ i64 hover_bridge_cell() {
     if (hover_state.wall_hovered != -1 || hover_state.gate_hovered != -1) return -1;
     if (gs == Game_State::Planning && hover_state.zone_hovered != -1) return -1;
     if (mouse_over_hud(input.mouse_pos)) return -1;
+    // A queued call-in's label under the cursor takes the click (it cancels the call-in).
+    if (replay_action_at_cursor(input.mouse_pos) >= 0) return -1;
     V2 p = screen_pick_point(input.mouse_pos);
     if (bldg_at_point(p) >= 0) return -1;
     return bridge_cell_near(p, 10 / std::max(camera.zoom, 0.0001f));

@@ -177,7 +177,8 @@ void mod_read(Mod& m);
 // A mod file's time; 0 when it is missing or a symbolic link.
 i64 mod_file_time(const std::string& path);
 void mods_settle(Mods_State& s);
-// The built-in mutators, read once per run, sorted by name.
+// The built-in mutators, sorted by name; read once, and again after a
+// write-back of the stock files.
 const std::vector<Mod>& mutators_builtin();
 const Mod* mod_find(std::string_view stem);
 i64 mods_enabled_index(Mod_Source source, std::string_view stem, u64 workshop_id);

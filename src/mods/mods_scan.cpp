@@ -250,8 +250,13 @@ void mods_scan() {
 const std::vector<Mod>& mutators_builtin() {
     static std::vector<Mod> list;
     static bool made = false;
-    if (made) return list;
+    static u32 rewritten = 0;
+    // A write-back of the stock files put the built-in texts in place of
+    // edited ones: the list is read again.
+    if (made && rewritten == stock_files.mutators_rewritten) return list;
     made = true;
+    rewritten = stock_files.mutators_rewritten;
+    list.clear();
     if (mods_state.doc_index.empty()) mods_doc_load();
     for (std::string& stem : folder_stems(MUTATOR_FOLDER)) {
         Mod m;

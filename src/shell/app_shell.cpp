@@ -406,7 +406,7 @@ void shell_frame() {
     frame_text_reset();
     steam_dispatch();
     if (dev_state.font_banner_frames > 0) dev_state.font_banner_frames--;
-    if (audio_mixer.audio_up && sfx_bank.loaded.load()) world_audio_frame(dt);
+    if (audio_mixer.audio_up && sfx_bank.loaded.load()) world_audio_frame(dt, install_closing != 0);
     // While the install worker computes, and on an install's closing frames,
     // the frame shows only the loading screen.
     if (install_state.job && !install_state.job->done.load()) {
@@ -448,16 +448,16 @@ void shell_event(const App_Event* ev) {
 
 // ---- cleanup ----
 
-bool cleanup_checkpoint_due() {
+bool plan_checkpoint_due() {
     return game_status.app_mode == App_Mode::Play && game_status.game_state == Game_State::Planning &&
-           !install_state.job;
+           !install_under_way();
 }
 
 const std::vector<Cleanup_Step>& cleanup_steps() {
     static const std::vector<Cleanup_Step> steps = {
         {"simulation thread", sim_thread_stop},
         {"stage checkpoint", [] {
-             if (cleanup_checkpoint_due()) stage_checkpoint();
+             if (plan_checkpoint_due()) stage_checkpoint();
          }},
         {"pending saves", screen_requests_shutdown},
         {"input queue and session log", [] {

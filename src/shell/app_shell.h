@@ -36,9 +36,12 @@ struct Cleanup_Step {
     void (*run)();
 };
 const std::vector<Cleanup_Step>& cleanup_steps();
-// A window closed while a stage is being planned saves a stage checkpoint;
-// not in battle, on the menu or while a map installs.
-bool cleanup_checkpoint_due();
+// The board may be saved as the stage's plan: a stage is being planned in
+// play and no map install is under way (until the install has handed the
+// world over, the board is not the plan of the map key already set, and a
+// save would write it over the player's). The quit-time checkpoint and the
+// lost-device report ask it.
+bool plan_checkpoint_due();
 
 // The co-op share of the stage money: 1 solo, 0.5 while a session is
 // connected; the scale halves the host's savings until the co-op money's

@@ -59,6 +59,7 @@
 #include "state/player_settings.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
+#include "menus/stock_prompt.h"
 #include "menus/widgets.h"
 #include "planning/ready.h"
 #include "platform/clock.h"
@@ -604,6 +605,7 @@ static void event_route(App_Event* ev) {
 }
 
 void floor_requests_run() {
+    stock_prompt_follow();
     confirm_release_step();
     camera_requests_run();
     sesslog_flush();

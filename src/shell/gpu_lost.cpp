@@ -14,7 +14,7 @@
 #include "platform/logs_folder.h"
 #include "platform/gpu_info.h"
 #include "campaign/stage.h"
-#include "install/install.h"
+#include "shell/app_shell.h"
 #include "state/dev_state.h"
 #include "state/window_shell.h"
 
@@ -70,23 +70,17 @@ bool gpu_lost_log() {
             gpu_lost.adapter_memory = info.own_memory;
         }
     }
-    // From the stage start's PLAY until its install has handed the world over,
-    // the board is not the plan of the map key already set: saving it would
-    // write a half-installed board over the player's saved plan.
-    const Install_State& st = install_state;
-    return gpu_lost_detected(gpu_reset_status(), st.pending_present || st.loading_request || st.job);
+    return gpu_lost_detected(gpu_reset_status());
 }
 
-bool gpu_lost_detected(u32 reset_status, bool map_install_running) {
+bool gpu_lost_detected(u32 reset_status) {
     u32 reason = reset_status;
     if (reason == 0 && dev_state.gpu_lost_test) reason = GPU_LOST_TEST_REASON;
     if (reason == 0) return false;
     dev_state.gpu_lost_test = false;  // one request, one loss
     gpu_lost.lost = true;
 
-    if (game_status.app_mode == App_Mode::Play && game_status.game_state == Game_State::Planning &&
-        !map_install_running)
-        stage_checkpoint();
+    if (plan_checkpoint_due()) stage_checkpoint();
 
     char stamp[CLOCK_STAMP_SIZE];
     clock_local_stamp(stamp);

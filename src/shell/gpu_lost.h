@@ -52,11 +52,10 @@ struct Gpu_Lost_Report {
 const char* gpu_lost_reason_text(u32 reason);
 std::string gpu_lost_report_text(const Gpu_Lost_Report& r);
 // The per-frame check: reads the context's reset status (only while a window
-// is open); the plan is not saved while a map install is under way. True
-// when the frame must return now.
+// is open). True when the frame must return now.
 bool gpu_lost_log();
 // Acts on a reset status (0 = none; the test request, dev_state.gpu_lost_test,
-// then stands in): saves
-// the plan, writes the report, shows the box and requests a quit. True when
-// it acted.
-bool gpu_lost_detected(u32 reset_status, bool map_install_running);
+// then stands in): saves the plan when it may be (plan_checkpoint_due: not
+// while a map install is under way), writes the report, shows the box and
+// requests a quit. True when it acted.
+bool gpu_lost_detected(u32 reset_status);

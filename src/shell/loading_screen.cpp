@@ -25,7 +25,6 @@
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "draw/bldg3d_frame.h"
-#include "draw/bldg_view.h"
 #include "render/water_banks.h"
 #include "render/scene.h"
 #include "state/camera_view.h"
@@ -71,7 +70,8 @@ bool install_closing_frame() {
     if (install_closing == 1) {
         // The meshes a tilted or shadowed view needs, built behind the loading screen.
         Camera_View view = camera_view_build();
-        if (view.tilted || b3d_active()) b3d_build_geometry();
+        bool shadows = config.view3d_shadows && view_shadow().strength > 0 && !buildings.rects.empty();
+        if (view.tilted || shadows) b3d_build_geometry();
         if (view.tilted && install_world.installed_map) water_banks_sync();
         install_closing = 2;
         loading_screen_draw();
@@ -126,19 +126,15 @@ void loading_screen_draw() {
         water_draw(mvp, w.water, water_params_fill(view, 0));
         mesh_draw(mvp, w.roads, gfx_objects.fill_pip);
         dead_ground_draw(mvp, Rect{{0, 0}, install_world.world_size});
-        // The city stands up as in play when the view is deep or casts shadows.
-        const bool shadows = b3d_active();
-        if ((view.deep || shadows) && b3d.built) {
-            b3d_view_params(view, shadows, sun_shadow_offset());
-            b3d_add(view);
-            if (shadows) b3d_draw_shadows(mvp, view_shadow());
-        }
-        if (view.deep && b3d.built) {
+        // The buildings as the planning view will show them: standing with the
+        // water's banks in a tilted view, with their shadows when those are on.
+        b3d_frame_prepare(mvp, view);
+        bool standing = false;
+        if (view.deep) {
             water_banks_draw(mvp);
-            b3d_draw(mvp, view, view_light());
-        } else {
-            world_buildings_draw(mvp, true);
+            standing = b3d_draw(mvp, view, view_light());
         }
+        if (!standing) world_buildings_draw(mvp, true);
     }
     std::string_view step = loading_step_label();
     if (step.empty()) step = lang_get("loading.building_city");

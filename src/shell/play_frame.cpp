@@ -214,6 +214,9 @@ Step_Frame play_stepping(f32 dt, bool running) {
     s.pace = lockstep ? coop_pace() : 1.0f;
     s.ahead_limit = lockstep ? coop_ahead_limit() : -1;
     if (s.running) pf.step_params = params_from_config();
+    // A configuration loaded since the last frame gives the buildings their
+    // full health anew before the next half-step reads it.
+    buildings_max_hp_follow();
     Step_Hooks h = {hook_now, hook_half_step, hook_half_done, hook_playing, nullptr};
     Step_Frame f = sim_stepping_run(&sim_stepper, s, h);
     if (lockstep && s.running) coop_stall_update(f.wanted, f.owed, dt);
@@ -316,14 +319,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     draw_zone_fill(mvp);
     rubble_draw(mvp, view);
     build_range_fill_verts(mvp);
-    // 3D buildings.
-    const bool b3d = b3d_active();
-    if (deep || b3d) {
-        b3d_build_geometry();
-        b3d_view_params(view, b3d, sun_shadow_offset());
-        b3d_add(view);
-        if (b3d) b3d_draw_shadows(mvp, view_shadow());
-    }
+    b3d_frame_prepare(mvp, view);  // 3D buildings and their shadows
     collapse_batch_draw(mvp);
     ac130_shadow_draw(mvp, view);
     corpses_draw(mvp, fv.dots);

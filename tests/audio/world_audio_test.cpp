@@ -13,6 +13,8 @@
 #include "audio/world_audio.h"
 #include "audio_test_util.h"
 #include "draw/world_audio_frame.h"
+#include "core/game_status.h"
+#include "install/install.h"
 #include "state/camera_view.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
@@ -238,6 +240,33 @@ TEST_F(WorldAudio, MutingPlanningAndLeavingThePlayView) {
     world_audio_step(f);
     EXPECT_FALSE(audio_mixer.paused);
     EXPECT_FALSE(world_audio.muted);
+}
+
+// The world sounds only in the battle view: not while a map installs (from
+// the stage start's loading on) nor on an install's closing frames, which
+// show the loading screen or the globe's dive over a planning world.
+TEST(WorldAudioView, OnlyPlayWithTheWorldInstalledSounds) {
+    struct Case {
+        const char* name;
+        App_Mode mode;
+        bool pending, loading, closing;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"play", App_Mode::Play, false, false, false, true},
+        {"menu", App_Mode::Menu, false, false, false, false},
+        {"map pending", App_Mode::Play, true, false, false, false},
+        {"loading screen asked", App_Mode::Play, false, true, false, false},
+        {"closing frames", App_Mode::Play, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        game_status.app_mode = c.mode;
+        install_state.pending_present = c.pending;
+        install_state.loading_request = c.loading;
+        EXPECT_EQ(world_audio_battle_view(c.closing), c.heard) << c.name;
+    }
+    install_state.pending_present = install_state.loading_request = false;
+    game_status = Game_Status{};
 }
 
 TEST_F(WorldAudio, AircraftLoopsFollowTheNearestHelicopterAndPlane) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/map_footprints.h"
 #include "core/game_status.h"
 #include "core/tools.h"
 #include "draw/bldg3d_frame.h"
@@ -313,19 +314,7 @@ TEST_F(Bldg_View_Test, ThreeDWallsTakeTheQueuedBuildingsTints) {
     Install_World& w = install_world;
     w.installed_map = true;
     w.world_size = {100, 20};
-    Bldg_Table& t = w.table;
-    for (const Rect& r : rects) {
-        t.fp_start.push_back((i32)t.fp_verts.size());
-        t.fp_count.push_back(4);
-        for (V2 p : {r.min, V2{r.max.x, r.min.y}, r.max, V2{r.min.x, r.max.y}}) t.fp_verts.push_back(p);
-        t.box_min.push_back(r.min);
-        t.box_max.push_back(r.max);
-        t.stand.push_back((r.min + r.max) * 0.5f);
-        for (int v = 0; v < 3; ++v) {
-            w.building_tris.push_back({r.min.x + (f32)v, (f32)v});
-            w.bldg_vert_index.push_back((i64)w.bldg_vert_index.size() / 3);
-        }
-    }
+    map_footprints_add(rects);
     b3d_release();
     buildings.colors_dirty = true;
     bldg_tint_pass(true);

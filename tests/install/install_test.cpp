@@ -577,3 +577,32 @@ TEST_F(Install_Fixture, ThinnedCrowdIsWhatTheSavedShareCounts) {
     EXPECT_EQ(install_world.start_civilians[1], seeded);
     EXPECT_TRUE(unit_colors_dirty);
 }
+
+// A configuration loaded again (a hot reload of building_hp) gives the
+// buildings their full health anew at the next stepping frame; without a
+// load the fill is kept.
+TEST(BuildingsMaxHp, FollowsAConfigurationLoad) {
+    const std::vector<Building_Info> saved_info = install_world.building_info;
+    const f32 hp = config.building_hp, per_m = config.building_hp_per_m;
+    buildings_free(&buildings);
+    buildings.rects.resize(2);
+    install_world.building_info = {{100, 0, 0}, {300, 0, 0}};  // 10 m and 30 m
+    config.building_hp = 50;
+    config.building_hp_per_m = 2;
+    config_generation++;
+    buildings_max_hp_follow();
+    ASSERT_EQ(buildings.max_hp.size(), 2u);
+    EXPECT_FLOAT_EQ(buildings.max_hp[0], 70);
+    EXPECT_FLOAT_EQ(buildings.max_hp[1], 110);
+    config.building_hp = 200;
+    buildings_max_hp_follow();  // no load since: kept
+    EXPECT_FLOAT_EQ(buildings.max_hp[0], 70);
+    config_generation++;
+    buildings_max_hp_follow();
+    EXPECT_FLOAT_EQ(buildings.max_hp[0], 220);
+    EXPECT_FLOAT_EQ(buildings.max_hp[1], 260);
+    buildings_free(&buildings);
+    install_world.building_info = saved_info;
+    config.building_hp = hp;
+    config.building_hp_per_m = per_m;
+}

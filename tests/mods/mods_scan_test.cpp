@@ -98,6 +98,26 @@ TEST_F(ModsScan, ShippedMutatorsAndExampleApplyEveryLine) {
     EXPECT_EQ(mods_state.mods[(size_t)mod_index_of(Mod_Source::Built_In, "tough_horde", 0)].applied, "zombie.speed = 80\n");
 }
 
+// Writing the stock files back puts the built-in mutators in place of edited
+// ones, and the run modes' mutator list reads them again rather than keeping
+// the edited texts until the next start.
+TEST_F(ModsScan, AWriteBackReadsTheBuiltInMutatorsAgain) {
+    ASSERT_TRUE(stock_revert());  // the shipped mutators on disk, the list to be read anew
+    put("mutators/tough_horde.ini", "[mutator]\nname = Edited Horde\n[zombie]\nspeed = 80\n");
+    const Mod* m = mod_find("tough_horde");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->name, "Edited Horde");
+    EXPECT_TRUE(stock_files.changed & stock_bit(Stock_File::Mutator));
+    ASSERT_TRUE(stock_revert());
+    m = mod_find("tough_horde");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->name, "Tough Horde");
+    EXPECT_EQ(mutators_builtin().size(), stock_builtin_mutators().size());
+    // Without a further write-back the list is not read again.
+    put("mutators/tough_horde.ini", "[mutator]\nname = Edited Again\n[zombie]\nspeed = 80\n");
+    EXPECT_EQ(mod_find("tough_horde")->name, "Tough Horde");
+}
+
 // The seven mutators the game ships, each laid over the configuration as the
 // daily challenge lays its mutator (the stage's own settings): every key a
 // mutator sets is a key of the configuration and takes a value other than the

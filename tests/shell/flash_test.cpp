@@ -10,7 +10,10 @@
 
 #include <string>
 
+#include "campaign/replay.h"
+#include "campaign/replay_queue.h"
 #include "campaign/unlocks.h"
+#include "menus/tweak.h"
 #include "config/config.h"
 #include "state/menu_status.h"
 #include "menus/settings.h"
@@ -161,6 +164,21 @@ TEST(BridgeHover, TheStandingDeckUnderTheCursor) {
     input.tilt_hold_down = true;                          // the view may tilt: no picking
     EXPECT_EQ(hover_bridge_cell(), -1);
     input.tilt_hold_down = false;
+    tweak_state.open = true;                              // the tweak panel takes the mouse
+    EXPECT_EQ(hover_bridge_cell(), -1);
+    tweak_state.open = false;
+    // A queued call-in whose label lies under the cursor: the label has the click.
+    const V2 at = input.mouse_pos;
+    Replay_Action queued;
+    queued.replay = true;
+    for (f32 dy = 1; dy < 80 && replay_action_at_cursor(at) < 0; dy += 1) {
+        queued.point_a = replay_pack(screen_to_ground({at.x, at.y + dy}));
+        replay_battle = {queued};
+    }
+    ASSERT_GE(replay_action_at_cursor(at), 0);
+    EXPECT_EQ(hover_bridge_cell(), -1);
+    replay_battle.clear();
+    EXPECT_EQ(hover_bridge_cell(), 55);
     buildings.cells[55] = Cell_Water;                     // a sunk deck is no bridge to pick
     EXPECT_EQ(hover_bridge_cell(), -1);
     buildings = Buildings{};

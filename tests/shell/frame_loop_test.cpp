@@ -450,25 +450,37 @@ TEST(Cleanup, StopsThreadsBeforeFreeingTheirDataAndCheckpointsOnlyWhilePlanning)
         "vehicles and buildings", "worker pool", "console", "audio", "graphics"};
     EXPECT_EQ(names, want);
 
+    // From a stage start's PLAY the map key is the new map's while the board
+    // is not yet its plan: a quit in the load's first frames (map pending,
+    // loading screen asked for, before the job starts) saves nothing.
+    // A retry's snapshot restore still to come leaves the battle's board.
+    enum Install { None, Pending, Loading_Asked, Job, Restore };
     struct Case {
         App_Mode mode;
         Game_State state;
-        bool installing;
+        Install installing;
         bool due;
     };
     const Case cases[] = {
-        {App_Mode::Play, Game_State::Planning, false, true},
-        {App_Mode::Play, Game_State::Playing, false, false},
-        {App_Mode::Menu, Game_State::Planning, false, false},
-        {App_Mode::Play, Game_State::Planning, true, false},
+        {App_Mode::Play, Game_State::Planning, None, true},
+        {App_Mode::Play, Game_State::Playing, None, false},
+        {App_Mode::Menu, Game_State::Planning, None, false},
+        {App_Mode::Play, Game_State::Planning, Pending, false},
+        {App_Mode::Play, Game_State::Planning, Loading_Asked, false},
+        {App_Mode::Play, Game_State::Planning, Job, false},
+        {App_Mode::Play, Game_State::Planning, Restore, false},
     };
     Install_Job job;
     for (const Case& c : cases) {
         game_status.app_mode = c.mode;
         game_status.game_state = c.state;
-        install_state.job = c.installing ? &job : nullptr;
-        EXPECT_EQ(cleanup_checkpoint_due(), c.due) << (int)c.mode << " " << (int)c.state << " " << c.installing;
+        install_state.pending_present = c.installing == Pending;
+        install_state.loading_request = c.installing == Loading_Asked;
+        install_state.job = c.installing == Job ? &job : nullptr;
+        install_state.restore_request = c.installing == Restore;
+        EXPECT_EQ(plan_checkpoint_due(), c.due) << (int)c.mode << " " << (int)c.state << " " << c.installing;
     }
+    install_state.pending_present = install_state.loading_request = install_state.restore_request = false;
     install_state.job = nullptr;
     game_status = Game_Status{};
 }

@@ -120,14 +120,14 @@ TEST(Gpu_Lost, ReasonTexts) {
 TEST(Gpu_Lost, TestRequestWritesReportShowsBoxAndRequestsQuit) {
     In_Temp_Dir dir;
     reset_state();
-    EXPECT_FALSE(gpu_lost_detected(0, false));  // healthy, no test: nothing
+    EXPECT_FALSE(gpu_lost_detected(0));  // healthy, no test: nothing
     EXPECT_FALSE(path_exists("logs"));
 
     dev_state.gpu_lost_test = true;
     game_status.app_mode = App_Mode::Menu;
     strcpy(game_status.map_key, "riverside");
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(gpu_lost_detected(0, false));
+    EXPECT_TRUE(gpu_lost_detected(0));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(gpu_lost.lost);
     EXPECT_FALSE(dev_state.gpu_lost_test);  // the request is used up
@@ -148,7 +148,7 @@ TEST(Gpu_Lost, RealResetWinsOverTestFlag) {
     reset_state();
     dev_state.gpu_lost_test = true;
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(gpu_lost_detected(GPU_RESET_GUILTY, true));
+    EXPECT_TRUE(gpu_lost_detected(GPU_RESET_GUILTY));
     testing::internal::GetCapturedStderr();
     EXPECT_NE(dir.report().find("\nreason 0x00008253 GL_GUILTY_CONTEXT_RESET"), std::string::npos);
 }
@@ -163,7 +163,7 @@ TEST(Gpu_Lost, ALinkedLogsFolderIsNotWrittenThrough) {
     dev_state.gpu_lost_test = true;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(gpu_lost_detected(0, false));
+    EXPECT_TRUE(gpu_lost_detected(0));
     std::string said = testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     std::vector<Dir_Entry> outside, local;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/map_footprints.h"
 #include "config/config.h"
 #include "state/coop_state.h"
 #include "core/game_status.h"
@@ -23,6 +24,9 @@
 #include "state/frame_figures.h"
 #include "state/battle_marks.h"
 #include "shell/play_frame.h"
+#include "shell/loading_screen.h"
+#include "install/install.h"
+#include "draw/bldg3d_frame.h"
 #include "draw/unit_dot_style.h"
 #include "render/bldg3d.h"
 #include "sim/units.h"
@@ -341,6 +345,40 @@ TEST_F(PlayFrame, VeilUnderTheDeepViewsBuildingsOverTheFlatOnes) {
     m = run();
     EXPECT_LT(at(m, "veil"), at(m, "buildings"));
     EXPECT_LT(at(m, "buildings"), (i64)m.size());
+}
+
+// The closing frames of an install show the world behind the loading text
+// as the planning view will: in a tilted view the buildings stand in 3D; a
+// view straight down keeps the flat ones.
+TEST_F(PlayFrame, LoadingScreenShowsTheBuildingsAsThePlanningViewWill) {
+    Install_World& w = install_world;
+    w.installed_map = true;
+    w.world_size = {100, 20};
+    const Rect rects[] = {{{10, 5}, {20, 15}}, {{40, 5}, {55, 15}}};
+    buildings.rects.assign(std::begin(rects), std::end(rects));
+    map_footprints_add(rects);
+    w.building_info.assign(2, {200, 0, 0});
+    config.camera_fov = 0;
+    config.view3d_shadows = false;
+    camera.centre = {50, 10};
+    auto standing_draws = [] {
+        i64 n = 0;
+        for (const Gpu_Call* d : gpu_log_draws())
+            if (d->pipeline == gfx_objects.roof3d_pip || d->pipeline == gfx_objects.wall3d_pip) n++;
+        return n;
+    };
+    install_closing = 2;
+    camera.tilt = 0.6f;
+    gpu_log_clear();
+    loading_screen_draw();
+    EXPECT_GT(standing_draws(), 0) << "tilted: the buildings stand";
+    camera.tilt = 0;
+    gpu_log_clear();
+    loading_screen_draw();
+    EXPECT_EQ(standing_draws(), 0) << "straight down: flat buildings";
+    install_closing = 0;
+    b3d_release();
+    w = Install_World{};
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "config/stockfiles.h"
 #include "core/game_status.h"
 #include "install/install.h"
 #include "campaign/planning_reset.h"
@@ -43,7 +44,11 @@ struct PlayRun : ::testing::Test {
         camera_intro = Camera_Intro{};
         welcome_panel = Welcome_Panel{};
         install_world_reset();  // else a later reload rebuilds the old place's meshes
+        stock_files = Stock_Files_State{};
     }
+    // The run's config.ini is the test's own (or none): the changed-files
+    // prompt it raises would stand over the play screen and hold the battle.
+    static void stock_prompt_skip() { stock_files.prompt_pending = false; }
 };
 
 std::string game_dir() {
@@ -120,6 +125,7 @@ TEST_F(PlayRun, RegionLoadsInstallsAndTheBattleSteps) {
     setenv("BRINDLEMARK_NO_DIALOGS", "1", 1);
     gpu_lost = Gpu_Lost_State{};  // other tests of this program play a lost device
     startup_config_load();
+    stock_prompt_skip();
     ASSERT_EQ(config.osm_region, "neubrandenburg");
     running_marker_write();
 
@@ -344,6 +350,7 @@ TEST_F(PlayRun, ScriptedTiltTiltsTheCameraAndThePicture) {
     setenv("BRINDLEMARK_NO_DIALOGS", "1", 1);
     gpu_lost = Gpu_Lost_State{};
     startup_config_load();
+    stock_prompt_skip();
     config.initial_civilians = 2000;
     config.camera_fov = 35;
     config.camera_tilt_drag_speed = 0.25f;
