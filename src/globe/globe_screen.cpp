@@ -354,14 +354,17 @@ void globe_event(const App_Event* ev) {
     }
 }
 
-void globe_frame() {
-    Globe_View& g = globe_view;
-    pointer_show();
+void globe_mods_follow() {
+    const Globe_View& g = globe_view;
     const bool free_play = g.level == Globe_Level::List && g.tab == 1;
-    if (free_play != mods_state.free_play) {
-        mods_state_changed(free_play);
-        globe_build_pins();
-    }
+    if (free_play == mods_state.free_play) return;
+    mods_state_changed(free_play);
+    globe_build_pins();
+}
+
+void globe_frame() {
+    pointer_show();
+    globe_mods_follow();
     sandbox_mode_apply();
     const f64 dt = app_frame_duration();
     globe_view_update(dt);
