@@ -12,6 +12,8 @@
 #include "editor/editor_input.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
+#include "install/builder.h"
+#include "mods/publish.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
 #include "text/ui_layers.h"
@@ -166,6 +168,10 @@ TEST_F(Editor_Ui, GridStepsAndInterfaceBands) {
     EXPECT_FALSE(builder_ui_blocks({212, 400}));
     EXPECT_TRUE(builder_ui_blocks({600, 47}));
     EXPECT_TRUE(builder_ui_blocks({1280 - 371, 400}));
+    // The publish dialog over the editor takes the pointer too.
+    publish_state.open = true;
+    EXPECT_TRUE(builder_ui_blocks({600, 400}));
+    publish_state.open = false;
     editor.modal = Ed_Modal::Help;
     EXPECT_TRUE(builder_ui_blocks({600, 400}));
 }
@@ -210,4 +216,33 @@ TEST_F(Editor_Ui, ColourPresetsWrapAndMarkTheMapChanged) {
     config_files = saved;
     config_load();
     editor_doc_reset();  // the steps' snapshots
+}
+
+// With the types view on, the places in view between the panels carry their
+// type's label, at most 120 of them; far out, or with the view off, none.
+TEST_F(Editor_Ui, TypeLabelsOfThePlacesInView) {
+    const Camera saved_camera = camera;
+    const std::vector<Ed_Place> saved_places = builder.places;
+    const std::vector<std::string> saved_types = builder.place_types;
+    camera_window = Camera_Window{};
+    camera = Camera{};
+    camera.zoom = camera.zoom_target = 2;
+    builder.place_types = {"school"};
+    builder.places.clear();
+    builder.places.push_back({{155, 0}, 0, 0});  // under the right panel (x 950 of 1280)
+    builder.places.push_back({{0, 0}, 3, 0});    // no such type
+    for (int i = 0; i < 200; ++i) builder.places.push_back({{(f32)(i - 100), 10}, 0, 0});
+    editor.types_view = true;
+    std::vector<Ed_Type_Spot> spots = editor_type_label_spots(1280, 800);
+    ASSERT_EQ(spots.size(), ED_TYPE_SPOTS_MAX);
+    EXPECT_NEAR(spots[0].at.x, 640 - 200, 0.01);  // the first in-view place, x -100 m
+    EXPECT_FALSE(spots[0].label.empty());
+    camera.zoom = 1.19f;
+    EXPECT_TRUE(editor_type_label_spots(1280, 800).empty());
+    camera.zoom = 2;
+    editor.types_view = false;
+    EXPECT_TRUE(editor_type_label_spots(1280, 800).empty());
+    camera = saved_camera;
+    builder.places = saved_places;
+    builder.place_types = saved_types;
 }
