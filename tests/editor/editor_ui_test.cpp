@@ -12,6 +12,7 @@
 #include "editor/editor_input.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
+#include "editor/editor_view.h"
 #include "install/builder.h"
 #include "mods/publish.h"
 #include "state/camera_view.h"
@@ -245,4 +246,39 @@ TEST_F(Editor_Ui, TypeLabelsOfThePlacesInView) {
     camera = saved_camera;
     builder.places = saved_places;
     builder.place_types = saved_types;
+}
+
+// Fitting the view: the map's box plus its margin fills the view between the
+// panels, centred there; an empty map looks at the origin at zoom 1.5.
+TEST_F(Editor_Ui, ViewFitCentresTheMapBetweenThePanels) {
+    const Camera saved_camera = camera;
+    const std::vector<Ed_Building> saved_buildings = builder.buildings;
+    const i32 saved_source = builder.source;
+    camera_window = {1280, 800, 1};
+    camera = Camera{};
+    camera.glide_on = camera.glide_zoom_on = true;
+    builder.source = MAP_SOURCE_NONE;
+    builder.buildings.clear();
+    Ed_Building b;
+    b.points = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+    b.bbox_min = {0, 0};
+    b.bbox_max = {100, 50};
+    builder.buildings.push_back(b);
+    builder_view_fit(0);
+    // Margin max(8, 20) = 20 m: 140 x 90 m into 696 x 688 UI units.
+    const f32 zoom = 696.0f / 140.0f;
+    EXPECT_FLOAT_EQ(camera.zoom, zoom);
+    EXPECT_FLOAT_EQ(camera.zoom_target, zoom);
+    EXPECT_NEAR(camera.centre.x, 50 + 80 / zoom, 1e-3);
+    EXPECT_NEAR(camera.centre.y, 25 - 8 / zoom, 1e-3);
+    EXPECT_FALSE(camera.glide_on || camera.glide_zoom_on);
+    builder.buildings.clear();
+    builder_view_fit(0);
+    EXPECT_EQ(camera.centre.x, 0);
+    EXPECT_EQ(camera.centre.y, 0);
+    EXPECT_FLOAT_EQ(camera.zoom, 1.5f);
+    camera = saved_camera;
+    builder.buildings = saved_buildings;
+    builder.source = saved_source;
+    builder_bounds_update();
 }
