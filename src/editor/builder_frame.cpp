@@ -16,6 +16,7 @@
 #include "editor/builder_tools.h"
 #include "editor/editor_edit.h"
 #include "editor/editor_panels.h"
+#include "editor/editor_rows.h"
 #include "editor/editor_select.h"
 #include "editor/editor_dialogs.h"
 #include "editor/editor_tools.h"
@@ -44,6 +45,7 @@
 #include "state/window_shell.h"
 #include "text/text.h"
 #include "text/text_measure.h"
+#include "text/text_state.h"
 #include "text/ui_layers.h"
 #include "menus/publish_dialog.h"
 
@@ -305,6 +307,20 @@ void selection_handles() {
 
 }  // namespace
 
+std::vector<Ed_Type_Spot> editor_type_label_spots(f32 w, f32 h) {
+    std::vector<Ed_Type_Spot> spots;
+    const Builder_State& b = builder;
+    if (!editor.types_view || camera.zoom < 1.2f) return spots;
+    for (const Ed_Place& p : b.places) {
+        if (p.type < 0 || (size_t)p.type >= b.place_types.size()) continue;
+        const V2 s = ground_to_screen(p.pos);
+        if (!(s.x >= PANEL_LEFT && s.x <= w - PANEL_RIGHT && s.y >= BAR_TOP && s.y <= h - BAR_BOTTOM)) continue;
+        spots.push_back({s, std::string(editor_type_label(b.place_types[(size_t)p.type]))});
+        if (spots.size() >= ED_TYPE_SPOTS_MAX) break;
+    }
+    return spots;
+}
+
 std::string builder_readout_text() {
     const Editor_State& e = editor;
     if (e.drag == Ed_Drag::Ref_Corner) return std::string(editor_len_text(e.ref.width));
@@ -341,6 +357,12 @@ void screen_pass(const Ui_Canvas& canvas) {
     ui_rects.colors.clear();
     selection_handles();
     ed_ref_handles_draw();
+    // The building types of the map's places, each on a dark backdrop.
+    const std::vector<Ed_Type_Spot> spots = editor_type_label_spots(w, h);
+    for (const Ed_Type_Spot& t : spots) {
+        const f32 half = (text_width(text_frame.font_slot, t.label) * 8 + 6) / 2;
+        push_ui_rect(t.at.x - half, t.at.y - 7, t.at.x + half, t.at.y + 7, 0xbf140f0du);
+    }
     push_ui_rect(0, 0, w, BAR_TOP, PANEL);
     push_ui_rect(0, BAR_TOP - 2, w, BAR_TOP, PANEL_LINE);
     push_ui_rect(0, BAR_TOP, PANEL_LEFT, h - BAR_BOTTOM, PANEL);
@@ -359,6 +381,9 @@ void screen_pass(const Ui_Canvas& canvas) {
     for (const Ed_Widget& wd : ed_widgets)
         ed_draw_button(wd, over_ok && ed_widget_holds(wd, m));
     menu_text_begin();
+    text_color((u8)255, (u8)236, (u8)170);
+    for (const Ed_Type_Spot& t : spots)
+        ed_draw_label(t.at.x - text_width(text_frame.font_slot, t.label) * 4, t.at.y - 4, ed_arena_text(t.label), true);
     readout_draw();
     for (const Ed_Text& t : ed_texts) {
         text_color(t.r, t.g, t.b);
@@ -401,7 +426,7 @@ f32 ed_grid_step(f32 zoom) {
 i64 ed_grid_major(f32 s) { return (s == 5 || s == 50 || s == 500 || s == 5000) ? 2 : 5; }
 
 bool builder_ui_blocks(V2 p) {
-    if (editor.modal != Ed_Modal::None || confirm_modal.open) return true;
+    if (editor.modal != Ed_Modal::None || confirm_modal.open || publish_state.open) return true;
     V2 ui = ed_ui_size();
     if (p.y < BAR_TOP || p.y > ui.y - BAR_BOTTOM || p.x < PANEL_LEFT || p.x > ui.x - PANEL_RIGHT) return true;
     const Rect t = ed_ctable.table;

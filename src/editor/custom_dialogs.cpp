@@ -16,6 +16,7 @@
 #include "editor/editor_state.h"
 #include "globe/globe_screen.h"
 #include "globe/globe_view.h"
+#include "globe/sandbox.h"
 #include "install/grid_bake.h"
 #include "lang/lang.h"
 #include "map/countries.h"
@@ -62,8 +63,10 @@ const Scenario_Entry* entry_at(i64 e) {
 }
 
 // The menu's play of a remembered entry: on the globe the dialog's sandbox
-// choice becomes the preference, the entry's pin is focused and it is
-// played unless locked; elsewhere it is played at once.
+// choice becomes the preference, the tab that lists the entry is picked and
+// its pin focused, the sandbox and the mods follow that tab before the play
+// starts (the globe's frame would only do so after the play had begun), and
+// the entry is played unless locked; elsewhere it is played at once.
 void existing_play() {
     const Scenario_Entry* e = entry_at(existing.entry);
     if (!e) return;
@@ -73,8 +76,10 @@ void existing_play() {
             player_settings.sandbox = existing.sandbox;
             settings_save();
         }
-        globe_tab_select(1);
+        globe_tab_select(existing.sandbox || e->user ? 1 : 0);
         globe_focus_entry(existing.entry);
+        sandbox_mode_apply();
+        globe_mods_follow();
         if (!campaign_entry_locked(existing.entry)) mm_play_unless_guest();
         return;
     }

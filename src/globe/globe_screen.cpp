@@ -355,14 +355,17 @@ void globe_event(const App_Event* ev) {
     }
 }
 
-void globe_frame() {
-    Globe_View& g = globe_view;
-    pointer_show();
+void globe_mods_follow() {
+    const Globe_View& g = globe_view;
     const bool free_play = g.level == Globe_Level::List && g.tab == 1;
-    if (free_play != mods_state.free_play) {
-        mods_state_changed(free_play);
-        globe_build_pins();
-    }
+    if (free_play == mods_state.free_play) return;
+    mods_state_changed(free_play);
+    globe_build_pins();
+}
+
+void globe_frame() {
+    pointer_show();
+    globe_mods_follow();
     sandbox_mode_apply();
     // A list rebuilt under the globe (a map made or received, the campaign
     // locks switched at the console) must not leave pins on stale entries.

@@ -3,7 +3,7 @@
 // and List, the CAMPAIGN and FREE PLAY tabs, the selection, the drag, the
 // wheel zoom, a click on a pin or on the bare globe).
 // Entry points: globe_enter, globe_frame, globe_event, globe_home_enter,
-// globe_leave_run, globe_tab_select, globe_cycle_entry, globe_go_level.
+// globe_leave_run, globe_tab_select, globe_mods_follow, globe_cycle_entry, globe_go_level.
 #pragma once
 #include "core/base.h"
 #include "globe/globe_view.h"
@@ -25,6 +25,10 @@ void globe_home_enter();
 void globe_leave_run();
 // Picks a tab (0 CAMPAIGN, 1 FREE PLAY), focuses an entry of it and goes to List.
 void globe_tab_select(u8 tab);
+// Mods apply exactly while the FREE PLAY list shows: follows a change of
+// level or tab at once (the frame does so every frame; a play started in the
+// same step as a tab change asks for it first).
+void globe_mods_follow();
 // Moves the selection to the next (+1) or previous (-1) row of the list.
 void globe_cycle_entry(i64 direction);
 // Starts the animated change to a level (List is refused during a dive).

@@ -170,12 +170,12 @@ static bool geo_index_check(const Geo_Source& src, const std::string& root, cons
     std::string old;
     if (file_read_under(root, version + "/manifest.json", &old, GEO_MANIFEST_MAX_BYTES) == File_Read::Ok && old == fresh)
         return true;
-    // The new manifest goes in first: should that fail, the old indexes stay
-    // with the old manifest and the next run compares again.
-    if (!write_file_atomic(m, fresh)) return false;
+    // The indexes go before the new manifest is written: a run stopped in
+    // between, or a write that fails, leaves the old manifest, and the next
+    // run compares again, never pairing old indexes with the new manifest.
     for (const char* entry : {"tiles/13/idx", "postal", "towns", "towns-world.tsv.gz"})
         remove_entry(base + "/" + entry);
-    return true;
+    return write_file_atomic(m, fresh);
 }
 
 // A fetch that goes to the server anyway asks for a manifest that did not

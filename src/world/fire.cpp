@@ -71,9 +71,10 @@ void fire_fuel_build(Fire_Spread* s, const Buildings* b, std::span<const std::sp
             }
             std::sort(xs.begin(), xs.end());
             for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-                // Sub-cells whose centre x lies in [xs[k], xs[k+1]).
+                // Sub-cells whose centre x lies in [xs[k], xs[k+1]], a centre on
+                // either crossing included.
                 i64 sx0 = std::max<i64>(0, (i64)std::ceil(xs[k] * 0.5f - 0.5f));
-                i64 sx1 = std::min<i64>(scols - 1, (i64)std::ceil(xs[k + 1] * 0.5f - 0.5f) - 1);
+                i64 sx1 = std::min<i64>(scols - 1, (i64)std::floor(xs[k + 1] * 0.5f - 0.5f));
                 for (i64 sx = sx0; sx <= sx1; ++sx) {
                     i64 e;
                     Fuel_Tile* t = fuel_tile_make(s, sx / 4, sy / 4, &e);

@@ -9,13 +9,16 @@
 #include "campaign/custom_rebuild.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
+#include "core/game_status.h"
 #include "editor/custom_dialogs.h"
 #include "editor/custom_screen.h"
+#include "globe/globe_view.h"
 #include "lang/lang.h"
 #include "map/countries.h"
 #include "map/geobuild.h"
 #include "map/town_search.h"
 #include "map/towns.h"
+#include "mods/mods.h"
 #include "platform/files.h"
 #include "state/confirm_modal.h"
 #include "state/player_settings.h"
@@ -334,6 +337,40 @@ TEST(CustomScreen, AnExistingMapOfThePlaceIsOfferedFirst) {
         }
         Towns_Screen::job_end();
     }
+}
+
+// PLAY on the globe picks the tab that lists the player's map, and the mods
+// follow that tab before the play starts, not a frame later.
+TEST(CustomScreen, PlayingTheExistingMapOnTheGlobeFollowsItsTabFirst) {
+    Towns_Screen screen;
+    const App_Mode saved_mode = game_status.app_mode;
+    const Globe_View saved_view = globe_view;
+    const bool saved_free_play = mods_state.free_play, saved_active = mods_state.active;
+    const bool saved_sandbox = player_settings.sandbox;
+    Scenario_Entry e;
+    e.name = "Kleinstadt";
+    e.file_path = "steam_cloud/mymaps/kleinstadt.cmp";
+    e.user = true;
+    scenario_list = {e};
+    game_status.app_mode = App_Mode::Globe;
+    globe_view.level = Globe_Level::Home;
+    globe_view.tab = 0;
+    mods_state.active = false;  // no mod to reload: only the follow is looked at
+    mods_state.free_play = false;
+    player_settings.sandbox = false;
+    custom_screen.place = "Kleinstadt";
+    custom_submit(false);
+    ASSERT_TRUE(confirm_modal.open);
+    ASSERT_NE(confirm_modal.yes, nullptr);
+    confirm_modal.yes();
+    EXPECT_EQ(globe_view.tab, 1);
+    EXPECT_EQ(globe_view.level, Globe_Level::List);
+    EXPECT_TRUE(mods_state.free_play);
+    game_status.app_mode = saved_mode;
+    globe_view = saved_view;
+    mods_state.free_play = saved_free_play;
+    mods_state.active = saved_active;
+    player_settings.sandbox = saved_sandbox;
 }
 
 TEST(CustomScreen, StalledBuildSaysSoAfterThreeSeconds) {

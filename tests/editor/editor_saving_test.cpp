@@ -28,6 +28,7 @@
 #include "install/grid_bake.h"
 #include "install/install.h"
 #include "lang/lang.h"
+#include "mods/publish.h"
 #include "platform/files.h"
 #include "shell/install_frame.h"
 #include "state/camera_motion.h"
@@ -52,6 +53,7 @@ struct Editor_Saving : Editor_Doc_Board {
         ed_save_job_abandon();
         while (grid_bake_background_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         config = saved_config;
+        publish_state = Publish_State{};  // a save that publishes opens its dialog
         Editor_Doc_Board::TearDown();
     }
 };

@@ -12,6 +12,9 @@
 #include "editor/editor_input.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
+#include "editor/editor_view.h"
+#include "install/builder.h"
+#include "mods/publish.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
 #include "text/ui_layers.h"
@@ -166,6 +169,10 @@ TEST_F(Editor_Ui, GridStepsAndInterfaceBands) {
     EXPECT_FALSE(builder_ui_blocks({212, 400}));
     EXPECT_TRUE(builder_ui_blocks({600, 47}));
     EXPECT_TRUE(builder_ui_blocks({1280 - 371, 400}));
+    // The publish dialog over the editor takes the pointer too.
+    publish_state.open = true;
+    EXPECT_TRUE(builder_ui_blocks({600, 400}));
+    publish_state.open = false;
     editor.modal = Ed_Modal::Help;
     EXPECT_TRUE(builder_ui_blocks({600, 400}));
 }
@@ -210,4 +217,68 @@ TEST_F(Editor_Ui, ColourPresetsWrapAndMarkTheMapChanged) {
     config_files = saved;
     config_load();
     editor_doc_reset();  // the steps' snapshots
+}
+
+// With the types view on, the places in view between the panels carry their
+// type's label, at most 120 of them; far out, or with the view off, none.
+TEST_F(Editor_Ui, TypeLabelsOfThePlacesInView) {
+    const Camera saved_camera = camera;
+    const std::vector<Ed_Place> saved_places = builder.places;
+    const std::vector<std::string> saved_types = builder.place_types;
+    camera_window = Camera_Window{};
+    camera = Camera{};
+    camera.zoom = camera.zoom_target = 2;
+    builder.place_types = {"school"};
+    builder.places.clear();
+    builder.places.push_back({{155, 0}, 0, 0});  // under the right panel (x 950 of 1280)
+    builder.places.push_back({{0, 0}, 3, 0});    // no such type
+    for (int i = 0; i < 200; ++i) builder.places.push_back({{(f32)(i - 100), 10}, 0, 0});
+    editor.types_view = true;
+    std::vector<Ed_Type_Spot> spots = editor_type_label_spots(1280, 800);
+    ASSERT_EQ(spots.size(), ED_TYPE_SPOTS_MAX);
+    EXPECT_NEAR(spots[0].at.x, 640 - 200, 0.01);  // the first in-view place, x -100 m
+    EXPECT_FALSE(spots[0].label.empty());
+    camera.zoom = 1.19f;
+    EXPECT_TRUE(editor_type_label_spots(1280, 800).empty());
+    camera.zoom = 2;
+    editor.types_view = false;
+    EXPECT_TRUE(editor_type_label_spots(1280, 800).empty());
+    camera = saved_camera;
+    builder.places = saved_places;
+    builder.place_types = saved_types;
+}
+
+// Fitting the view: the map's box plus its margin fills the view between the
+// panels, centred there; an empty map looks at the origin at zoom 1.5.
+TEST_F(Editor_Ui, ViewFitCentresTheMapBetweenThePanels) {
+    const Camera saved_camera = camera;
+    const std::vector<Ed_Building> saved_buildings = builder.buildings;
+    const i32 saved_source = builder.source;
+    camera_window = {1280, 800, 1};
+    camera = Camera{};
+    camera.glide_on = camera.glide_zoom_on = true;
+    builder.source = MAP_SOURCE_NONE;
+    builder.buildings.clear();
+    Ed_Building b;
+    b.points = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+    b.bbox_min = {0, 0};
+    b.bbox_max = {100, 50};
+    builder.buildings.push_back(b);
+    builder_view_fit(0);
+    // Margin max(8, 20) = 20 m: 140 x 90 m into 696 x 688 UI units.
+    const f32 zoom = 696.0f / 140.0f;
+    EXPECT_FLOAT_EQ(camera.zoom, zoom);
+    EXPECT_FLOAT_EQ(camera.zoom_target, zoom);
+    EXPECT_NEAR(camera.centre.x, 50 + 80 / zoom, 1e-3);
+    EXPECT_NEAR(camera.centre.y, 25 - 8 / zoom, 1e-3);
+    EXPECT_FALSE(camera.glide_on || camera.glide_zoom_on);
+    builder.buildings.clear();
+    builder_view_fit(0);
+    EXPECT_EQ(camera.centre.x, 0);
+    EXPECT_EQ(camera.centre.y, 0);
+    EXPECT_FLOAT_EQ(camera.zoom, 1.5f);
+    camera = saved_camera;
+    builder.buildings = saved_buildings;
+    builder.source = saved_source;
+    builder_bounds_update();
 }

@@ -285,6 +285,23 @@ TEST(GeoBuild, Statuses) {
     std::vector<Dir_Entry> left;
     dir_list(job.maps_dir, &left);
     EXPECT_TRUE(left.empty());
+    // A rebuild writes its map under the stored stem and leaves the
+    // campaign alone: it has no entry, so no area and a bare title.
+    Temp_Dir again;
+    job.maps_dir = job.campaign_dir = again.path;
+    job.rebuild = true;
+    job.mine = false;
+    job.centre_lat = 53.55;
+    job.centre_lon = 13.26;
+    job.radius = 800;
+    job.out_stem = "kept";
+    r = run(job);
+    ASSERT_EQ(r.status, Geo_Status::Ok) << r.message;
+    EXPECT_EQ(r.title, "DE ");
+    EXPECT_EQ(r.area_km2, 0);
+    EXPECT_TRUE(path_is_file(again.path + "/kept.map"));
+    EXPECT_FALSE(path_exists(again.path + "/kept.cmp"));
+    job.rebuild = false;
     // No data at all.
     job.source.data_url = "";
     EXPECT_EQ(run(job).status, Geo_Status::Network);

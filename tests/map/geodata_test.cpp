@@ -337,6 +337,17 @@ TEST(GeoStore, ServerCacheAndManifest) {
     EXPECT_EQ(text, manifest);
     EXPECT_FALSE(path_exists(base + "/manifest.json.new"));
     EXPECT_EQ(work_files_in(base), 0);
+    // A changed manifest that cannot be written still drops the indexes, so
+    // they never stand beside a manifest they do not belong to.
+    put_file(base + "/postal/DE.tsv.gz", "p");
+    ASSERT_TRUE(file_delete(base + "/manifest.json"));
+    put_file(base + "/manifest.json/blocked", "x");
+    manifest = "{\"v\":3}";
+    geo_index_check_reset();
+    EXPECT_EQ(geo_fetch(s, "tiles/13/70/70.btl", &out), Fetch_Status::Ok);
+    EXPECT_FALSE(path_exists(base + "/postal"));
+    EXPECT_TRUE(path_is_dir(base + "/manifest.json"));
+    dir_remove_tree(base + "/manifest.json");
     // A hostile relative path never reaches the server.
     before = server.total_hits();
     EXPECT_EQ(geo_fetch(s, "../../etc/passwd", &out), Fetch_Status::Failed);

@@ -69,6 +69,12 @@ TEST(FireFuel, BuildRasterisesGreenspace) {
     fire_fuel_free(&k.hz.spread);
     EXPECT_EQ(k.hz.spread.reset_gen, gen + 1);
     EXPECT_TRUE(k.hz.spread.tiles.empty());
+    // An edge crossing exactly on a sub-cell's centre (x = 145 m: sub-column
+    // 72, in fuel cell 18) takes that sub-cell in.
+    k.ring = {{16, 16}, {145, 16}, {145, 112}, {16, 112}};
+    k.build();
+    EXPECT_EQ(k.state(18, 13), FUEL_GREEN);
+    EXPECT_EQ(k.state(19, 13), 0);
 }
 
 TEST(FireSpread, NeighbourMasksPerDirection) {
