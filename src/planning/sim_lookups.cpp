@@ -1,6 +1,7 @@
 #include "planning/sim_lookups.h"
 #include <algorithm>
 #include <span>
+#include "campaign/campaign.h"
 #include "install/install.h"
 #include "planning/bldg_table.h"
 #include "planning/building_classes.h"
@@ -60,12 +61,20 @@ Bldg_Boost unit_bldg_boost(i64 row) {
     return b >= 0 ? bldg_boost(b) : Bldg_Boost{};
 }
 
-// The perk slots as the simulation parameters carry them.
-static void perks_fill(Params_Inputs* in) {
+// The campaign stage, the stage's measured land and the perk slots as the
+// simulation parameters carry them.
+static void inputs_fill(Params_Inputs* in) {
+    const Campaign_Run& run = campaign_run;
+    if (run.active) {
+        in->campaign = true;
+        in->stage_index = run.stage;
+        in->stage_count = (i64)run.campaign.stages.size();
+    }
+    in->land_km2 = install_world.stage_land_km2;
     const Perk_Slots s = perk_slots();
     std::copy(s.begin(), s.end(), std::begin(in->perks));
 }
 
 void sim_lookups_install() {
-    params_perks_fill = perks_fill;
+    params_inputs_fill = inputs_fill;
 }

@@ -1,7 +1,8 @@
 // The building facts the callers of the placed-unit procedures
 // (sim/placed_units.h) look up and pass in: stand points, areas, roofs and the
-// factors a stand group's Armory picks give; and the registration of the perk
-// slots the simulation parameters carry (params_perks_fill in sim/params.h).
+// factors a stand group's Armory picks give; and the registration of the
+// campaign stage, stage land and perk slots the simulation parameters carry
+// (params_inputs_fill in sim/params.h).
 // Entry points: sim_lookups_install, once at start-up (and by tools and tests
 // that place units on an installed map); bldg_site, roof_spot_at,
 // bldg_range_mult, bldg_cooldown_mult, bldg_boost, unit_bldg_boost.

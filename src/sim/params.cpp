@@ -44,13 +44,13 @@ void params_level_tables(f32 fire_cooldown, f32 reload_seconds, Level_Set level_
     }
 }
 
-void (*params_perks_fill)(Params_Inputs* in) = nullptr;
+void (*params_inputs_fill)(Params_Inputs* in) = nullptr;
 
 Params_Inputs params_inputs_current() {
     Params_Inputs in;
     in.hardcore = game_status.run_mode == Run_Mode::Hardcore;
     in.ultra = game_status.run_mode == Run_Mode::Ultra;
-    if (params_perks_fill) params_perks_fill(&in);
+    if (params_inputs_fill) params_inputs_fill(&in);
     return in;
 }
 

@@ -54,6 +54,8 @@ Params params_build(const Config& c, const Params_Inputs& in);
 Params params_from_config();
 // The outside inputs as the game holds them now.
 Params_Inputs params_inputs_current();
-// Hook: the perk slots in force, asked as the inputs are gathered. Owner: the
-// perks (planning/sim_lookups.h sim_lookups_install). Unset, no perk is held.
-extern void (*params_perks_fill)(Params_Inputs* in);
+// Hook: the campaign stage being played, the stage's land and the perk slots
+// in force, asked as the inputs are gathered. Owner: the planning side
+// (planning/sim_lookups.h sim_lookups_install). Unset: no campaign, no
+// measured land, no perk held.
+extern void (*params_inputs_fill)(Params_Inputs* in);

@@ -1,7 +1,7 @@
 // Perk slots: the campaign's own perk in the first slot, picks and their
 // refusals, READY's locks and the console that frees them, unlocking on a
-// campaign's last stage only, the checked slot bytes, and the slots reaching
-// the simulation parameters.
+// campaign's last stage only, the checked slot bytes, and the slots (with the
+// campaign stage and the stage's land) reaching the simulation parameters.
 #include <gtest/gtest.h>
 
 #include "campaign/battle_end.h"
@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "devtools/console_commands.h"
 #include "globe/daily.h"
+#include "install/install.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
 #include "planning/perks.h"
@@ -195,4 +196,26 @@ TEST_F(Perks, SlotsReachTheSimulationParameters) {
     config.perk_extra_safe_zones = -2;
     EXPECT_NE(perk_text(Perk::Extra_Zones).find(" 0 "), std::string::npos);
     EXPECT_EQ(perk_campaign_name(Perk::Extra_Zones), "Beat Boston MA to unlock it.");
+}
+
+TEST_F(Perks, StageAndLandReachTheSimulationParameters) {
+    sim_lookups_install();
+    config.mosh_buffer_stages = 1;
+    config.mosh_chance_percent_last_stage = 20;
+    config.supply_radius = 100;
+    config.supply_radius_large = 300;
+    config.class_radius_small_km2 = 1;
+    config.class_radius_large_km2 = 9;
+    // A map outside a campaign is a one-stage run: inside the buffer, no pits.
+    EXPECT_EQ(params_from_config().mosh_chance, 0.0f);
+    play("Boston_MA", 2, 5);  // the third of five stages
+    EXPECT_FLOAT_EQ(params_from_config().mosh_chance, 0.10f);
+    play("Boston_MA", 4, 5);
+    EXPECT_FLOAT_EQ(params_from_config().mosh_chance, 0.20f);
+    // The reaches slide with the stage's measured land.
+    EXPECT_EQ(params_from_config().supply_radius, 100.0f);
+    install_world.stage_land_km2 = 4;  // halfway between 1 and 3 on the root scale
+    const f32 supply = params_from_config().supply_radius;
+    install_world.stage_land_km2 = 0;
+    EXPECT_EQ(supply, 200.0f);
 }

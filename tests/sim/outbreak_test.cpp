@@ -341,6 +341,39 @@ TEST_F(OutbreakTest, FarZombiesThinAndReturn) {
     EXPECT_FALSE(lod_zombie_far(&units.lod, units.positions[(size_t)z], true, 0, units.tick));
 }
 
+// Finished walls are places of interest from the walls' next rebuild (a
+// change of bar_gen); a wall still being built is not. A cure mark gives its
+// cells full detail in the tick it names only.
+TEST_F(OutbreakTest, FinishedWallsAndCureMarksKeepZombiesNear) {
+    world = {1000, 1000};
+    grid();
+    Prey prey;
+    prey_dep_begin(&prey, world, 45);
+    prey_dep_flush(&prey, nullptr);  // no one to hunt anywhere
+    p.zombie_lod_meters = 50;
+    p.zombie_lod_every = 4;
+    Barricade wall{};
+    wall.cells.push_back(250 * buildings.cols + 250);  // the fine cell at (500, 500)
+    wall.build_left = 3;
+    buildings.barricades.push_back(wall);
+    buildings.bar_gen++;
+    Zombie_Lod lod;
+    lod_update(&lod, &prey, &buildings, &p, nullptr);
+    const V2 by_wall{520, 500}, away{900, 100};
+    EXPECT_TRUE(lod_zombie_far(&lod, by_wall, true, 0, 1));
+    buildings.barricades[0].build_left = 0;
+    lod_update(&lod, &prey, &buildings, &p, nullptr);
+    EXPECT_TRUE(lod_zombie_far(&lod, by_wall, true, 0, 1));  // the walls were not re-marked
+    buildings.bar_gen++;
+    lod_update(&lod, &prey, &buildings, &p, nullptr);
+    EXPECT_FALSE(lod_zombie_far(&lod, by_wall, true, 0, 1));
+    EXPECT_TRUE(lod_zombie_far(&lod, away, true, 0, 1));
+    lod_mark_cure(&lod, away, 10, 7);
+    EXPECT_FALSE(lod_zombie_far(&lod, away, true, 0, 7));
+    EXPECT_TRUE(lod_zombie_far(&lod, away, true, 0, 8));
+    EXPECT_TRUE(lod_zombie_far(&lod, by_wall + V2{0, 300}, true, 0, 7));  // outside the mark
+}
+
 TEST_F(OutbreakTest, HuntersFollowTheFlowRoundABuilding) {
     world = {200, 60};
     grid();

@@ -1,6 +1,6 @@
 // Zombie steering through whole ticks: wander without coordination, the chase
 // (walls do not stop it, water does), the scent, the pack terms, recovery,
-// the flow reaction delay, and the stuck rule.
+// the flow reaction delay, the stuck rule and the swimmers' stall watch.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "sim/params.h"
 #include "sim/scent.h"
 #include "sim/steer.h"
+#include "sim/swim.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "sim_fixture.h"
@@ -253,6 +254,46 @@ TEST_F(ZombieSteerTest, StuckRule) {
         for (i64 n = 0; n < c.calls; n++) zombie_stuck_account(k, (i64)row(z), s, {50, 50}, m);
         EXPECT_NEAR(units.contact[row(z)], c.to, 1e-5) << c.what;
     }
+}
+
+// The swimmers' stall watch: one that stays within swimmer_stall_meters of
+// its anchor for swimmer_stall_seconds walks in recovery for
+// swimmer_walk_seconds; one that moved farther starts a new watch from there;
+// one with a wall within 8 m is chewing it, not stuck.
+TEST_F(ZombieSteerTest, StalledSwimmerWalksUnlessItChewsAWall) {
+    buildings_grid_alloc(&buildings, world);
+    p.swimmer_stall_meters = 15;
+    p.swimmer_stall_seconds = 10;
+    p.swimmer_walk_seconds = 10;
+    const i64 z = add({50, 50}, Kind::Zombie);
+    make_swimmer((i64)row(z), &p);
+    units.swim.ready = true;
+    Move_Chunk k{};
+    k.u = &units;
+    k.p = &p;
+    k.b = &buildings;
+    k.dt = 1.0f / 30;
+    const i64 t0 = units.tick;
+    f32& contact = units.contact[row(z)];
+    auto watch = [&](i64 tick, V2 at) {
+        k.tick = t0 + tick;
+        units.positions[row(z)] = at;
+        swimmer_stall_watch(k, (i64)row(z));
+    };
+    watch(299, {60, 50});  // 10 m from its anchor, not yet 10 s
+    EXPECT_EQ(contact, 0.0f);
+    watch(300, {60, 50});
+    EXPECT_EQ(contact, 10.0f);
+    contact = 0;
+    watch(310, {80, 50});  // 20 m on: a new watch
+    watch(609, {80, 52});
+    EXPECT_EQ(contact, 0.0f);
+    watch(610, {80, 52});
+    EXPECT_EQ(contact, 10.0f);
+    contact = 0;
+    buildings.cells[(size_t)(26 * buildings.cols + 43)] = Cell_Wall;  // 6 m off
+    watch(910, {80, 52});
+    EXPECT_EQ(contact, 0.0f);
 }
 
 // At a crossing whose descent offers +x and +y under a field pointing
