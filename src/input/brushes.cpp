@@ -207,7 +207,6 @@ bool garrison_brush_place(i64 bldg) {
 bool tower_brush_place(i64 bldg, Tool t) {
     if (!tower_try(bldg, t)) return false;
     tut_actions |= TUT_DRAG_PLACE;
-    sesslog_unit(t, bldg_stand(bldg_alias(bldg)), {0, 0});
     return true;
 }
 
