@@ -31,6 +31,7 @@
 #include "lang/lang.h"
 #include "planning/stock.h"
 #include "state/flash.h"
+#include "state/tool_state.h"
 #include "sim/params.h"
 #include "sim/placed_units.h"
 #include "sim/spawn.h"
@@ -306,6 +307,11 @@ bool launch_bomber(V2 start, V2 end, Bomb_Variant variant, u64 seed) {
     if (playing && !applying_recorded() && !coop_state.applying) {
         replay_add((Replay_Kind)row.kind, replay_pack(start), replay_pack(end), seed, {});
     }
+    // The X where it was called: the end of a bombed strip, else the target.
+    const bool strip = variant == Bomb_Variant::Blast || variant == Bomb_Variant::Fire ||
+                       variant == Bomb_Variant::Cluster;
+    tool_state.order_marker = strip ? end : start;
+    tool_state.order_marker_frames = 20;
     std::string_view text = lang_get(row.inbound);
     flash_raise(text.substr(0, std::min<size_t>(text.size(), 256)), false);
     return true;

@@ -235,3 +235,20 @@ TEST_F(Strikes_Test, TheCureCuresTheZombiesItLandsAmong) {
     EXPECT_EQ(units.ztypes[2], Zombie_Type::Normal);
     EXPECT_EQ(units.cured.size(), 2u);
 }
+
+// The X of the call stands at the end of a bombed strip, on the target for
+// the single-point strikes, for 20 frames.
+TEST_F(Strikes_Test, CallMarkerStandsAtTheStripEndOrTheTarget) {
+    const struct {
+        Bomb_Variant v;
+        bool at_end;
+    } cases[] = {{Bomb_Variant::Blast, true},   {Bomb_Variant::Cluster, true}, {Bomb_Variant::Fire, true},
+                 {Bomb_Variant::Gas, false},    {Bomb_Variant::Missile, false}, {Bomb_Variant::Nuke, false}};
+    for (const auto& c : cases) {
+        tool_state.order_marker_frames = 0;
+        ASSERT_TRUE(launch_bomber({10, 10}, {50, 30}, c.v, 1)) << (int)c.v;
+        EXPECT_EQ(tool_state.order_marker_frames, 20) << (int)c.v;
+        EXPECT_EQ(tool_state.order_marker.x, c.at_end ? 50 : 10) << (int)c.v;
+    }
+}
+
