@@ -252,3 +252,19 @@ TEST_F(Strikes_Test, CallMarkerStandsAtTheStripEndOrTheTarget) {
     }
 }
 
+// A roof unit that comes down with its levelled building counts among the
+// police of the bomb's log line.
+TEST_F(Strikes_Test, UnitsFallingWithTheirBuildingCountInTheBombsLine) {
+    lay({{{100, 100}, {200, 120}}});
+    buildings_health_reset(&buildings);
+    placed_unit_spawn(Kind::Sniper, 0, {0, 0}, Payload::Blast);
+    units_recount();
+    ASSERT_GT(v2_len2(units.positions[0] - V2{110, 100}), 30.0f * 30.0f);  // out of the blast itself
+    sesslog_open_in_memory();
+    EXPECT_TRUE(strike_blast(Bomb_Variant::Blast, {110, 100}, 30, 100, 0.2f));
+    const std::vector<nlohmann::json> bombs = sesslog_pending("bomb");
+    sesslog_close_in_memory();
+    EXPECT_TRUE(buildings.destroyed[0]);
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_EQ(bombs[0]["killed"]["police"], 1);
+}
