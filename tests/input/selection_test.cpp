@@ -11,6 +11,8 @@
 #include "planning/placed_units.h"
 #include "input/selection.h"
 #include "menus/tweak.h"
+#include "campaign/replay.h"
+#include "state/bldg_view_state.h"
 #include "state/menu_status.h"
 #include "input/tut_gate.h"
 #include "state/input_state.h"
@@ -222,6 +224,21 @@ TEST_F(Select_Board, HoverPickersStandDownWhileAnythingElseHasTheMouse) {
     game_status.game_state = Game_State::Planning;
     input.mouse_pos = screen({112, 200});
     EXPECT_EQ(hover_wall_part(), -1);
+}
+
+// In the classes view a building of a class is hovered, but not while the
+// cursor sits on a queued action's marker.
+TEST_F(Select_Board, BuildingHoverStandsDownOnAQueuedActionsMarker) {
+    lay({{{190, 190}, {210, 210}}});
+    building_classes.bldg_class.assign(buildings.rects.size(), Class_List::Fuel);
+    bldg_view = Bldg_View::Classes;
+    input.mouse_pos = screen({200, 200});
+    EXPECT_EQ(hover_building(), 0);
+    replay_cursor = 0;
+    EXPECT_EQ(hover_building(), -1);
+    replay_cursor = -1;
+    bldg_view = Bldg_View::None;
+    building_classes.bldg_class.clear();
 }
 
 TEST_F(Select_Board, HoveredUnitIsTheNearestPlacedUnitElseTheOneOnTheRoof) {
