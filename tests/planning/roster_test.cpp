@@ -155,6 +155,18 @@ TEST_F(Roster_Slots, ToolsWithPiecesOnTheBoardComeBackOnTheRoster) {
         EXPECT_EQ(r, want) << c.remembered << " " << c.freed;
         EXPECT_EQ(screen_requests.settings_save, c.expect >= 0);
     }
+    // During a daily the day's slots take it back, and the player's own roster stays as it was.
+    const Daily_State saved = daily_state;
+    daily_state.active = true;
+    daily_state.current.ok = true;
+    daily_state.current.hand.units = {Tool::Railgun, Tool::Howitzer};
+    daily_state.roster = {Tool::Railgun, Tool::None, Tool::None, Tool::None, Tool::None, Tool::None, Tool::None};
+    r = full;
+    roster_state.last_slot[(size_t)Tool::Howitzer] = 0;
+    roster_slots_sync();
+    EXPECT_EQ(daily_state.roster[1], Tool::Howitzer);
+    EXPECT_EQ(r, full);
+    daily_state = saved;
     // Already on the roster: nothing moves.
     r = full;
     r[6] = Tool::Howitzer;
