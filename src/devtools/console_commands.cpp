@@ -333,7 +333,8 @@ constexpr Admin_Command COMMANDS[] = {
     {"coop join",
      "co-op: join a session hosted on this machine (the number is the port; 27015 by default) at 127.0.0.1", admin_row_coop_join},
     {"coop leave", "co-op: leave the session (the other player is told)", admin_row_coop_leave},
-    {"coop ping", "co-op: measure the round trip to the other player now", admin_row_coop_ping},
+    {"coop ping", "co-op: ping the middle of the screen, as an Alt+left click on the map pings (both screens)",
+     admin_row_coop_ping},
     {"coop status",
      "co-op: show the session -- the link, the battle tick, both machines' seals, the round trip, the shared "
      "board's version, where the host is", admin_row_coop_status},

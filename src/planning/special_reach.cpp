@@ -1,5 +1,7 @@
 #include "planning/special_reach.h"
 
+#include "sim/params.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -78,15 +80,10 @@ f32 factor_at(const Factor_Keys& k, V2 p) {
 
 }  // namespace
 
+// The battle's own rule, so that a ring drawn while planning is the reach
+// the simulation gives the building.
 f32 reach_on_stage(f32 r0, f32 r1, f32 land) {
-    if (!(r1 > 0) || !(land > 0)) return r0;
-    f64 s = std::sqrt(std::max((f64)config.class_radius_small_km2, 0.0));
-    f64 l = std::sqrt(std::max((f64)config.class_radius_large_km2, 0.0));
-    if (s >= l) return r0;
-    f64 a = std::sqrt((f64)land);
-    if (s >= a) return r0;
-    if (a >= l) return r1;
-    return (f32)std::round(((f64)r1 - r0) * (a - s) / (l - s) + r0);
+    return params_stage_reach(r0, r1, config.class_radius_small_km2, config.class_radius_large_km2, land);
 }
 
 f32 class_radius_for_stage(A a) {

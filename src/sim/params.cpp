@@ -16,7 +16,7 @@ u32 params_pack_color(f32 r, f32 g, f32 b) {
 }
 
 f32 params_stage_reach(f32 small, f32 large, f32 small_km2, f32 large_km2, f32 land_km2) {
-    if (large <= 0 || land_km2 <= 0) return small;
+    if (!(large > 0) || !(land_km2 > 0)) return small;  // a land not yet measured, or not a number
     f32 s = std::sqrt(small_km2 > 0 ? small_km2 : 0.0f);
     f32 l = std::sqrt(large_km2 > 0 ? large_km2 : 0.0f);
     f32 a = std::sqrt(land_km2);
