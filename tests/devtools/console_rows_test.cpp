@@ -13,7 +13,10 @@
 #include "campaign/stage_start.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "abilities/tick_extras.h"
+#include "core/stock.h"
 #include "devtools/console_commands.h"
+#include "devtools/console_reply.h"
 #include "hud/endscreen.h"
 #include "install/install.h"
 #include "lang/font_files.h"
@@ -322,6 +325,33 @@ TEST_F(Console_Rows, GroundVehiclesPutDownOnAGridOfFiveAndABulldozerRoute) {
     EXPECT_EQ(flash_text(), "bulldozer spawned, route 200 m east");
     EXPECT_TRUE(vehicles.apcs[1].routing);
     vehicles_clear();
+}
+
+// A stray huge count places the cap's worth of units and counts no more in
+// the battle; the reply still names the number typed.
+TEST_F(Console_Rows, SpawnCountsStopAtTheCap) {
+    units_reset();
+    install_world.world_size = {2000, 2000};
+    game_status.game_state = Game_State::Playing;
+    battle_extras = Battle_Extras{};
+    const struct {
+        const char* line;
+        const char* reply;
+        Stock_Item item;
+    } rows[] = {
+        {"spawn mine 1e9", "planted 1000000000 mine(s)", Stock_Item::Mine},
+        {"spawn paratroopers 1e9", "spawned 1000000000 paratrooper(s)", Stock_Item::Police},
+    };
+    for (const auto& r : rows) {
+        units_reset();
+        console_run(r.line, {1000, 1000});
+        EXPECT_EQ(flash_text(), r.reply);
+        EXPECT_EQ(units.count, ADMIN_SPAWN_MAX) << r.line;
+        EXPECT_EQ(battle_extras.ability_use_counts[(size_t)r.item], ADMIN_SPAWN_MAX) << r.line;
+    }
+    units_reset();
+    battle_extras = Battle_Extras{};
+    install_world.world_size = {};
 }
 
 }  // namespace
