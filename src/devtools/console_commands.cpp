@@ -522,7 +522,7 @@ constexpr Admin_Command COMMANDS[] = {
      "call a free medevac chopper onto the cursor: it lifts the civilians there into the nearest safe zone",
      admin_row_call_medevac},
     {"medevac leave", "order every medevac off for good now (dev only: players can't; it runs itself until then)",
-     [](const Admin_Args&) { admin_medevac_leave(); }},
+     admin_row_medevac_leave},
     {"vehicles reload",
      "every hunting helicopter, APC and tank empties its gun's magazine now and starts its reload (needs "
      "helicopter / apc / tank .magazine above 0)", admin_row_vehicles_reload},
