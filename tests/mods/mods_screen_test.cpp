@@ -361,13 +361,16 @@ TEST(FuzzyScore, Cases) {
     } cases[] = {
         {"", "zombie.hp", true, 0},
         {"z", "", false, 0},
-        // z first (6), h after "." starts a word (1 + 5), p after a matched h (1 + 3), 20 - 9.
-        {"zhp", "zombie.hp", true, 27},
-        {"ZHP", "zombie.hp", true, 27},
-        {"zhp", "zombie.health_points_max", true, 6 + 6 + 1 + 5},
+        // z first (6), h (1), p after a matched h (1 + 3), 20 - 9.
+        {"zhp", "zombie.hp", true, 22},
+        {"ZHP", "zombie.hp", true, 22},
+        // Twenty bytes or more: no length bonus.
+        {"zhp", "zombie.health_points_max", true, 6 + 1 + 1},
         {"pz", "zombie.hp", false, 0},
-        {"hp", "zombie.hp", true, 6 + 4 + 11},
-        {"mb", "a_max_blast", true, 1 + 5 + 1 + 5 + 9},
+        {"hp", "zombie.hp", true, 1 + 4 + 11},
+        // Only a blank starts a word; "_" and "." do not.
+        {"mb", "a_max_blast", true, 1 + 1 + 9},
+        {"gb", "give budget", true, 6 + 1 + 5 + 9},
     };
     for (const auto& c : cases) {
         i64 score = -1;
