@@ -8,6 +8,7 @@
 #include "menus/mods_screen.h"
 #include "menus/tweak.h"
 #include "state/confirm_modal.h"
+#include "support/steam_fake.h"
 
 namespace {
 
@@ -267,6 +268,27 @@ TEST_F(ModsScreen, SteamlessButtons) {
     EXPECT_FALSE(button(Ms_Act::Unsubscribe)->enabled);
     EXPECT_EQ(button(Ms_Act::Delete), nullptr);
     EXPECT_TRUE(has_text(lang_get("mods.detail.missing")));
+}
+
+// With Steam up, Publish offers only a mod that was read: a missing or
+// oversized own mod has nothing to publish.
+TEST_F(ModsScreen, PublishWantsSteamAndAModThatWasRead) {
+    Steam_Fake fake;
+    steam_fake_install(&fake);
+    own("good", "zombie.hp = 2\n", true);
+    mods_settings_apply("mod", "own gone");  // enabled, but no file
+    mods_screen_open();
+    ms_state.selected = mod_index_of(Mod_Source::Own, "good", 0);
+    ms_layout(1280, 800);
+    EXPECT_TRUE(button(Ms_Act::Publish)->enabled);
+    ms_state.selected = mod_index_of(Mod_Source::Own, "gone", 0);
+    ASSERT_GE(ms_state.selected, 0);
+    ASSERT_EQ(mods_state.mods[(size_t)ms_state.selected].state, Mod_State::Missing);
+    ms_layout(1280, 800);
+    EXPECT_FALSE(button(Ms_Act::Publish)->enabled);
+    EXPECT_FALSE(button(Ms_Act::Edit_Here)->enabled);
+    EXPECT_TRUE(button(Ms_Act::Delete)->enabled);
+    steam_fake_remove();
 }
 
 TEST_F(ModsScreen, OwnFileRewrittenShowsAtTheNextCheck) {
