@@ -68,6 +68,13 @@ TEST_F(Console_Rows, MoneyAndStock) {
         EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Bomber], 1.0f) << line;
         EXPECT_EQ(flash_text(), "+1 of everything in the battle stock") << line;
     }
+    // A count too large for an integer is held to a billion, never cast as it stands.
+    stage_globals.stock = {};
+    console_run("give stock 1e300");
+    EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Bomber], 1e9f);
+    console_run("give sp 1e300");
+    EXPECT_EQ(stage_economy.extra_sp, 1000000000);
+    stage_economy.extra_sp = 0;
     console_run("give sp -5");
     EXPECT_EQ(stage_economy.extra_sp, 0);
     console_run("give sp 2.9");
