@@ -1,6 +1,6 @@
 // Console rows: the money and stock rows, the nearest wall part and its HP
 // floor, the game speed steps, the stage bounds of "go to level" and the
-// forced win.
+// forced win, and the bus and vehicle readouts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +29,7 @@
 #include "world/buildings.h"
 #include "support/temp_dir.h"
 #include "world/hazards.h"
+#include "world/kill_source.h"
 
 namespace {
 
@@ -267,6 +268,51 @@ TEST_F(Console_Rows, CrowdStatsWindowAndPacking) {
     units_spawn_scatter(Kind::Zombie, {451, 450}, 1, 5, 0, world);
     console_run("crowd stats", {500, 500});
     EXPECT_EQ(flash_text(), "2 zombies in 50 m: one 40 m blast catches 2, 100% within 1.5 m of another");
+    units_reset();
+}
+
+TEST_F(Console_Rows, BusAndVehicleStatusPrintEachVehicleInListOrder) {
+    units_reset();
+    const Vehicles saved = vehicles;
+    vehicles = Vehicles{};
+    config.bus_capacity = 12;
+    testing::internal::CaptureStdout();
+    console_run("bus status", {0, 0});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(flash_text(), "0 bus(es) out, 0 civilians riding or gone with one, 0 set down in a zone");
+    auto apc = [](Apc_Kind k, bool alive, V2 p) {
+        Apc a;
+        a.kind = k;
+        a.alive = alive;
+        a.pos = p;
+        return a;
+    };
+    vehicles.apcs = {apc(Apc_Kind::Dozer, true, {1, 2}), apc(Apc_Kind::Bus, false, {3, 4}),
+                     apc(Apc_Kind::Tank, true, {5, 6}), apc(Apc_Kind::APC, true, {7, 8})};
+    vehicles.apcs[1].carried = 3;
+    vehicles.apcs[2].fired = 9;
+    vehicles.apcs[0].pushing = 2;
+    Medevac m;
+    m.alive = true;
+    m.phase = Medevac_Phase::Carrying;
+    m.carried = 4;
+    m.pos = {10, 11};
+    vehicles.medevacs = {m};
+    units.specials.bused = 5;
+    testing::internal::CaptureStdout();
+    console_run("bus status", {0, 0});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "bus 1: alive false left false carried 3/12 landed 0 returning false leaving false at (3, 4)\n");
+    EXPECT_EQ(flash_text(), "0 bus(es) out, 5 civilians riding or gone with one, 0 set down in a zone");
+    units.kills[(size_t)Kill_Source::Tank] = 7;
+    testing::internal::CaptureStdout();
+    console_run("vehicle status", {0, 0});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "bulldozer 0: alive true routing false plowing false pushing 2 at (1, 2)\n"
+              "tank 2: alive true leaving false shells fired 9 at (5, 6)\n"
+              "medevac 0: alive true phase Carrying carried 4 at (10, 11)\n");
+    EXPECT_EQ(flash_text(), "kills: bulldozer 0 tank 7; medevac aboard 0 landed 0 flown off 0");
+    vehicles = saved;
     units_reset();
 }
 
