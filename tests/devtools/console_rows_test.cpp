@@ -280,13 +280,7 @@ TEST_F(Console_Rows, BusAndVehicleStatusPrintEachVehicleInListOrder) {
     console_run("bus status", {0, 0});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(flash_text(), "0 bus(es) out, 0 civilians riding or gone with one, 0 set down in a zone");
-    auto apc = [](Apc_Kind k, bool alive, V2 p) {
-        Apc a;
-        a.kind = k;
-        a.alive = alive;
-        a.pos = p;
-        return a;
-    };
+    auto apc = [](Apc_Kind k, bool alive, V2 p) { return Apc{.pos = p, .alive = alive, .kind = k}; };
     vehicles.apcs = {apc(Apc_Kind::Dozer, true, {1, 2}), apc(Apc_Kind::Bus, false, {3, 4}),
                      apc(Apc_Kind::Tank, true, {5, 6}), apc(Apc_Kind::APC, true, {7, 8})};
     vehicles.apcs[1].carried = 3;
