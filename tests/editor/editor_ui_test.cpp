@@ -283,6 +283,7 @@ TEST_F(Editor_Ui, ViewFitCentresTheMapBetweenThePanels) {
     builder.buildings = saved_buildings;
     builder.source = saved_source;
     builder_bounds_update();
+}
 
 // A label takes the disabled colour before the active one, as the button's
 // fill does: a switched-on button that cannot be clicked reads as disabled.
