@@ -330,9 +330,7 @@ void coop_play_print(u64* print, u64* workshop) {
                 c.print_map_path = e.map_path;
                 c.print_file_path = e.file_path;
                 c.print_name = e.map;
-                // A published copy of the player's own map would name its
-                // item too; nothing here publishes yet.
-                c.print_workshop = e.workshop_id;
+                c.print_workshop = entry_workshop_item(e);
                 break;
             }
         // A play the menu does not list (started by its path) is no stock map
