@@ -168,7 +168,7 @@ void handle_board(Msg_Kind kind, std::span<const u8> m) {
         return;
     }
     c.peer_other_stage = false;
-    if (!coop_board_live()) return;
+    if (!coop_can_plan()) return;
     if (kind == Msg_Kind::Plan_Want) {
         c.plan_wanted = true;
     } else if (kind == Msg_Kind::Plan_Edit) {

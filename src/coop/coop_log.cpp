@@ -189,14 +189,18 @@ void coop_log_reset(i64 max_bytes) {
     L.max_bytes = max_bytes;
 }
 
-void coop_say(std::string_view text) {
-    // The log keeps what was said but not who the partner is.
+std::string coop_peer_hidden(std::string_view text) {
     std::string logged(text);
     const std::string& name = coop_state.peer_name;
     if (!name.empty())
         for (size_t at = logged.find(name); at != std::string::npos; at = logged.find(name, at + 6))
             logged.replace(at, name.size(), "<peer>");
-    coop_log("told the player: %s", logged.c_str());
+    return logged;
+}
+
+void coop_say(std::string_view text) {
+    // The log keeps what was said but not who the partner is.
+    coop_log("told the player: %s", coop_peer_hidden(text).c_str());
     tell_player(text);
 }
 

@@ -21,6 +21,8 @@ void coop_log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Tells the player: the menu's status line on the menu and globe screens, the
 // HUD flash elsewhere; logged too (the peer's name masked).
 void coop_say(std::string_view text);
+// The text with the peer's name masked as "<peer>", as the log keeps it.
+std::string coop_peer_hidden(std::string_view text);
 // coop_say, then the deny sound.
 void coop_say_deny(std::string_view text);
 // Sends the message in the send buffer: logged unless its kind is quiet.

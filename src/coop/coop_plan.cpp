@@ -148,11 +148,6 @@ void host_merge() {
 
 bool coop_planning_held() { return confirm_modal.open || ingame_menu_open || planning_gesture_open(); }
 
-bool coop_board_live() {
-    const App_Mode m = game_status.app_mode;
-    return !coop_busy() && game_status.game_state == Game_State::Planning && (m == App_Mode::Play || m == App_Mode::Loadout);
-}
-
 bool coop_plan_merge(Coop_Merge* m, std::string_view edit) {
     const Coop_Board b = coop_board_parse(m->board);
     if (!b.money_set) return false;
@@ -191,7 +186,7 @@ bool coop_plan_merge(Coop_Merge* m, std::string_view edit) {
 
 void coop_plan_take(f32 dt) {
     Coop_State& c = coop_state;
-    if (!coop_board_live()) {
+    if (!coop_can_plan()) {
         if (c.my_ready && c.link.state == Link_State::Up) {
             coop_ready_send(coop_params_hash(), 0, false);
             coop_send();

@@ -8,7 +8,7 @@
 // player's things is undone on the spot.
 // Entry points: coop_plan_take (once a frame), coop_plan_look,
 // coop_plan_edit_send, coop_plan_send, coop_plan_merge, coop_plan_edits_clear,
-// coop_board_live, coop_planning_held, coop_take_gift.
+// coop_planning_held, coop_take_gift.
 #pragma once
 #include <array>
 #include <string>
@@ -21,9 +21,6 @@
 // The player is in the middle of something: a dialog, a drag, a stroke, a
 // zone being drawn.
 bool coop_planning_held();
-// A co-op board may change now: planning on the play or loadout screen with
-// nothing loading and no stage change pending.
-bool coop_board_live();
 // The per-frame driver in a greeted session while no battle runs.
 void coop_plan_take(f32 dt);
 // Compares this machine's plan with the last one sent or taken; undoes an

@@ -205,7 +205,8 @@ bool coop_busy() {
 }
 
 bool coop_can_plan() {
-    return game_status.app_mode == App_Mode::Play && game_status.game_state == Game_State::Planning;
+    const App_Mode m = game_status.app_mode;
+    return !coop_busy() && game_status.game_state == Game_State::Planning && (m == App_Mode::Play || m == App_Mode::Loadout);
 }
 
 void coop_unready() {
@@ -246,7 +247,7 @@ void coop_try_start() {
     // debt, every amount handed over taken, the planning screen idle.
     const Coop_State& c = coop_state;
     if (c.side != Side::Host || !c.my_ready || !c.peer_ready) return;
-    if (!coop_can_plan() || coop_busy()) return;
+    if (!coop_can_plan() || game_status.app_mode != App_Mode::Play) return;
     if (!c.edit_queue.empty() || c.board_pending) return;
     if (c.peer_params_hash != coop_params_hash()) return;
     if (!coop_money_clear()) return;
@@ -322,7 +323,7 @@ void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
         loadout_leave();
         screen_requests.loadout_clear = true;
     }
-    if (!coop_can_plan() || coop_busy()) {
+    if (!coop_can_plan() || game_status.app_mode != App_Mode::Play) {
         if (guest) {
             coop_log("guest: the host's battle started while I could not start it (game_state %d, app_mode %d): leaving",
                      (int)game_status.game_state, (int)game_status.app_mode);

@@ -60,6 +60,8 @@ bool coop_mark_send(V2 screen);
 void coop_cursor_frame(f32 dt, bool on_map, V2 point);
 
 // Planning and battle hooks.
+// A co-op board may change now, and a partner's READY counts: planning on the
+// play or loadout screen with nothing loading and no stage change pending.
 bool coop_can_plan();
 // A map load, an install or a stage change is still to be carried out.
 bool coop_busy();

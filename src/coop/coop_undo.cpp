@@ -11,6 +11,7 @@
 #include "coop/coop_board.h"
 #include "coop/coop_log.h"
 #include "coop/coop_plan.h"
+#include "coop/coop_session.h"
 #include "lang/lang.h"
 #include "planning/loadout_levels.h"
 #include "sim/units.h"
@@ -139,7 +140,7 @@ void coop_undo_record(std::string_view old_blob, std::string_view new_blob) {
 Coop_Undo_Result coop_undo_board() {
     Coop_State& c = coop_state;
     const bool has_board = c.side == Side::Host || c.board_synced;
-    if (!coop_board_live() || !has_board || c.board_last.empty()) return Coop_Undo_Result::Nothing;
+    if (!coop_can_plan() || !has_board || c.board_last.empty()) return Coop_Undo_Result::Nothing;
     // A change not looked at yet is recorded (and sent) first.
     if (!coop_planning_held()) coop_plan_look(false);
     if (c.undo_log.empty()) return Coop_Undo_Result::Nothing;

@@ -21,6 +21,7 @@
 #include "core/loadout.h"
 #include "core/tools.h"
 #include "state/daily_state.h"
+#include "state/menu_status.h"
 #include "state/screen_requests.h"
 #include "state/sandbox.h"
 #include "install/install.h"
@@ -330,9 +331,7 @@ void coop_play_print(u64* print, u64* workshop) {
                 c.print_map_path = e.map_path;
                 c.print_file_path = e.file_path;
                 c.print_name = e.map;
-                // A published copy of the player's own map would name its
-                // item too; nothing here publishes yet.
-                c.print_workshop = e.workshop_id;
+                c.print_workshop = entry_workshop_item(e);
                 break;
             }
         // A play the menu does not list (started by its path) is no stock map
@@ -475,9 +474,9 @@ void coop_follow_alias() {
         e = coop_entry_find(w.key, w.print, w.workshop);
     }
     const bool map_ok = e >= 0 && scenario_list[(size_t)e].map_present;
-    coop_log("guest: menu entry for the host's play (fingerprint %16" PRIx64 ", Workshop item %" PRIu64
+    coop_log("guest: menu entry for \"%s\" (fingerprint %16" PRIx64 ", Workshop item %" PRIu64
              ") is %lld of %zu (map ok %d)",
-             w.print, w.workshop, (long long)e, scenario_list.size(), map_ok ? 1 : 0);
+             log_key(w.key).c_str(), w.print, w.workshop, (long long)e, scenario_list.size(), map_ok ? 1 : 0);
     if (e < 0) {
         // Not here: the Workshop copy when the host's map has one, else the host's own.
         const bool ws = w.print != 0 && w.workshop != 0 && c.ws_watch.given_up != w.print && steam_is_up();
@@ -505,8 +504,9 @@ void coop_follow_alias() {
     c.alias_local = entry.key;
     c.alias_host = w.key;
     c.alias_print = w.print;
-    coop_log("guest: play_scenario(\"%s\") done: campaign_active %d, app_mode %d, map loading %d", entry.key.c_str(),
-             campaign_run.active ? 1 : 0, (int)game_status.app_mode, loading_pending() ? 1 : 0);
+    coop_log("guest: play_scenario(\"%s\") done: campaign_active %d, app_mode %d, map loading %d, menu status \"%s\"",
+             entry.key.c_str(), campaign_run.active ? 1 : 0, (int)game_status.app_mode, loading_pending() ? 1 : 0,
+             log_key(coop_peer_hidden(menu_status)).c_str());
     if (campaign_run.active && w.stage > 0 && (i64)w.stage < (i64)campaign_run.campaign.stages.size()) {
         campaign_run.stage = w.stage;
         stage_economy.carried = w.carry;

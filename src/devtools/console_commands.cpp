@@ -348,7 +348,10 @@ constexpr Admin_Command COMMANDS[] = {
     {"coop status",
      "co-op: show the session -- the link, the battle tick, both machines' seals, the round trip, the shared "
      "board's version, where the host is", admin_row_coop_status},
-    {"coop share", "co-op: show the share of the shared board each player has placed", admin_row_coop_share},
+    {"coop share",
+     "co-op: how much past half of both players' money (cash and placements) the host holds -- what REFUND ALL "
+     "would hand the guest -- and raise the planning phase's share notice now",
+     admin_row_coop_share},
     {"edge spawn",
      "toggle outbreak.edge_spawn (zombies also walk in from the map's edges in waves) until config.ini next "
      "reloads; the next READY copies it", admin_row_edge_spawn},

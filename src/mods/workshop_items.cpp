@@ -130,6 +130,11 @@ void workshop_scan_folder(u64 item, const std::string& folder, std::vector<Scena
     }
 }
 
+u64 entry_workshop_item(const Scenario_Entry& e) {
+    // The player's own published map knows its item only by its record.
+    return e.workshop_id == 0 && e.user ? workshop_record_read(e.map) : e.workshop_id;
+}
+
 i64 coop_entry_find(const std::string& key, u64 print, u64 workshop) {
     const std::vector<Scenario_Entry>& list = scenario_list;
     i64 named = -1;
@@ -147,9 +152,7 @@ i64 coop_entry_find(const std::string& key, u64 print, u64 workshop) {
     for (size_t i = 0; i < list.size(); i++) {
         const Scenario_Entry& e = list[i];
         if ((i64)i == named || !e.map_present) continue;
-        // The player's own published map knows its item only by its record.
-        const u64 id = e.workshop_id == 0 && e.user ? workshop_record_read(e.map) : e.workshop_id;
-        if (id == workshop && coop_entry_print(e) == print) return (i64)i;
+        if (entry_workshop_item(e) == workshop && coop_entry_print(e) == print) return (i64)i;
     }
     return -1;
 }

@@ -5,7 +5,7 @@
 // keeps: the rescan request and the download summary.
 // Also the listing of one item's folder (or a co-op map folder) as menu entries.
 // Entry points: workshop_installed, workshop_item_downloading, workshop_page_url,
-// ws_watch, workshop_scan_folder, coop_entry_find.
+// ws_watch, workshop_scan_folder, entry_workshop_item, coop_entry_find.
 #pragma once
 #include <string>
 #include <vector>
@@ -44,6 +44,9 @@ struct Scenario_Entry;
 // (plain maps with " (default)"). Item id 0 is a co-op map folder.
 void workshop_scan_folder(u64 item, const std::string& folder, std::vector<Scenario_Entry>* out);
 
+// The Workshop item an entry's map is: its own item, or for the player's own
+// map the published id its Workshop record names; 0 when none.
+u64 entry_workshop_item(const Scenario_Entry& e);
 // The menu entry (index into scenario_list) that plays what a co-op host
 // names: the first entry with that key, taken when print is 0 or its map is
 // here with that fingerprint; else a map received from a host with that

@@ -3,6 +3,8 @@
 // the host's board marking the guest's lines "g ", and the trespass checks
 // that keep each player's hands off the other's share; who owns a spot or a
 // zone ring by distance, the map's offset added.
+#include <algorithm>
+
 #include "coop/coop_board.h"
 #include "coop/coop_owned.h"
 #include "coop/coop_trespass.h"
@@ -229,4 +231,52 @@ TEST_F(Coop_Board_Owned, OwnershipReachesHalfAMetre) {
     // Only the offset goes back: a fresh Install_World would free the
     // building table that the world's footprint views still point into.
     install_world.crop_offset = {0, 0};
+}
+
+TEST_F(Coop_Board_Owned, ZoneColourAndOwnerLabelFollowTheOwnedLines) {
+    const f32 red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    std::copy(red, red + 4, config.col_coop_host);
+    std::copy(blue, blue + 4, config.col_coop_guest);
+    const u32 host_col = 0x000000ffu | (128u << 24), guest_col = 0x00ff0000u | (128u << 24);
+    coop_state.guest_lines = {"p zone = 4 0.000 0.000 10.000 0.000 10.000 10.000 0.000 10.000 1 1 1 1",
+                              "p mine = 40.000 5.000"};
+    coop_owned_spots();
+    zone_state = Zone_State{};
+    zone_state.zones.resize(2);
+    zone_state.zones[0].corners = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    zone_state.zones[1].corners = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 12}};  // four corners coincide
+    struct Case {
+        const char* name;
+        Coop_Phase phase;
+        Side side;
+        u32 zone0, zone1;
+    };
+    const Case cases[] = {
+        {"connected host", Coop_Phase::Connected, Side::Host, guest_col, host_col},
+        {"connected guest", Coop_Phase::Connected, Side::Guest, guest_col, host_col},
+        {"waiting host: its own colour", Coop_Phase::Waiting, Side::Host, host_col, host_col},
+        {"waiting guest: its own colour", Coop_Phase::Waiting, Side::Guest, guest_col, guest_col},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        coop_state.phase = c.phase;
+        coop_state.side = c.side;
+        EXPECT_EQ(coop_zone_owned(0, 0.5f), c.zone0);
+        EXPECT_EQ(coop_zone_owned(1, 0.5f), c.zone1);
+    }
+    EXPECT_EQ(coop_zone_owned(0, 7.0f) >> 24, 255u);  // alpha past 1 packs as 255
+
+    // The stat panel names the partner only for the partner's things.
+    coop_state.peer_name = "Ada";
+    coop_state.phase = Coop_Phase::Connected;
+    coop_state.side = Side::Host;
+    const Coop_Owner guests_zone = coop_owned_by({-1, -1, 0, -1});
+    EXPECT_TRUE(guests_zone.object_theirs);
+    EXPECT_FALSE(guests_zone.label.empty());
+    const Coop_Owner own_zone = coop_owned_by({-1, -1, 1, -1});
+    EXPECT_FALSE(own_zone.object_theirs);
+    EXPECT_TRUE(own_zone.label.empty());
+    coop_state.phase = Coop_Phase::Waiting;
+    EXPECT_FALSE(coop_owned_by({-1, -1, 0, -1}).object_theirs);  // no session: nothing happens
+    zone_state = Zone_State{};
 }

@@ -7,6 +7,7 @@
 #include "campaign/plan.h"
 #include "campaign/progress.h"
 #include "coop/coop_board.h"
+#include "coop/coop_plan.h"
 #include "coop/coop_where.h"
 #include "coop_fixture.h"
 #include "planning/perks.h"
@@ -230,5 +231,43 @@ TEST_F(Coop_Where_Send, NothingGoesToAnUngreetedPeerOrFromAGuest) {
         c.set();
         coop_host_frame(0);
         EXPECT_TRUE(sent().empty());
+    }
+}
+
+// A guest with an edit the host has not acknowledged takes the host's board
+// only once the host's acked number reaches its own, or 3 s after that edit.
+TEST_F(Coop_Start_Block, GuestTakesTheHostsBoardOnceItsEditsAreAcknowledgedOrAfterThreeSeconds) {
+    config.coop_share_notice_min = 1e9f;  // no share notice over the board
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Planning;
+    struct Case {
+        const char* name;
+        u32 acked;
+        i64 frames_untaken;  // half-second frames the board waits
+    };
+    const Case cases[] = {
+        {"every edit acknowledged: taken at once", 2, 0},
+        {"one edit unacknowledged: taken 3 s after it", 1, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Coop_State& c = coop_state;
+        c.side = Side::Guest;
+        c.board_synced = true;
+        c.board_last = coop_plan_blob();
+        c.edit_number = 2;
+        c.edit_acked = k.acked;
+        c.edit_wait = 0;
+        c.host_money = 0;
+        c.board_in = coop_blob_compose(coop_money_bits(700), {}, {});
+        c.board_pending = true;
+        for (i64 f = 0; f < k.frames_untaken; f++) {
+            coop_plan_take(0.5f);
+            ASSERT_TRUE(c.board_pending) << f;
+            EXPECT_EQ(c.host_money, 0.0f);
+        }
+        coop_plan_take(0.5f);
+        EXPECT_FALSE(c.board_pending);
+        EXPECT_EQ(c.host_money, 700.0f);
     }
 }

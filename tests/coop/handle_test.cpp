@@ -5,6 +5,7 @@
 
 #include "coop/coop_board.h"
 #include "coop/coop_hash.h"
+#include "install/install.h"
 #include "coop_fixture.h"
 #include "state/menu_status.h"
 #include "platform/clock.h"
@@ -83,6 +84,28 @@ TEST_F(Handle_Test, ReadyChecksLengthAndSettings) {
     EXPECT_FALSE(coop_state.peer_ready);
     receive(ok);
     EXPECT_TRUE(coop_state.peer_ready);
+    // The partner's READY counts on the loadout screen too, not while a map loads.
+    struct Case {
+        const char* name;
+        App_Mode mode;
+        bool loading;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"loadout screen", App_Mode::Loadout, false, true},
+        {"play screen, a map loading", App_Mode::Play, true, false},
+        {"menu", App_Mode::Menu, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        game_status.app_mode = k.mode;
+        install_state.loading_request = k.loading;
+        coop_state.peer_ready = !k.counts;
+        receive(ok);
+        EXPECT_EQ(coop_state.peer_ready, k.counts);
+    }
+    install_state.loading_request = false;
+    game_status.app_mode = App_Mode::Play;
 
     coop_ready_send(coop_params_hash() ^ 1, 7, true);  // other settings; reserved is never read
     sent();

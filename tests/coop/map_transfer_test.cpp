@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "campaign/campaign.h"
+#include "campaign/player_maps.h"
 #include "campaign/scenario_list.h"
 #include "coop/coop_mapsend.h"
 #include "coop/coop_play.h"
 #include "coop/coop_where.h"
 #include "coop_fixture.h"
+#include "mods/workshop_records.h"
 #include "state/flash.h"
 #include "support/steam_fake.h"
 #include "steam/workshop.h"
@@ -226,6 +228,19 @@ TEST_F(Map_Transfer_Test, AHostsPlayTheMenuDoesNotListIsNamedByItsFiles) {
     coop_state.print_cached = false;
     EXPECT_EQ(coop_where_now().print, 0u);
     coop_play_files = {};
+}
+
+// The player's own map, once published, names its Workshop item in the
+// Where by the record the publishing wrote.
+TEST_F(Map_Transfer_Test, AnOwnPublishedMapNamesItsWorkshopItem) {
+    become_host_playing();
+    EXPECT_EQ(coop_where_now().workshop, 0u);
+    ASSERT_TRUE(dir_make_all(MYMAPS_DIR));
+    ASSERT_TRUE(workshop_record_write("town", 4242));
+    coop_state.print_cached = false;
+    const Coop_Where w = coop_where_now();
+    EXPECT_EQ(w.print, print);
+    EXPECT_EQ(w.workshop, 4242u);
 }
 
 TEST_F(Map_Transfer_Test, TheGuestsNotesAreToldAndAFailedMapStopsTheSending) {

@@ -226,6 +226,9 @@ TEST_F(Coop_Where_Test, GuestFollowsTheHost) {
     EXPECT_EQ(std::string(flash_text()), std::string(lang_fill("coop.flash.map_missing", {{"name", "Ana"}})));
     coop_follow_alias();
     EXPECT_TRUE(sent().empty()) << "a version is acted on once";
+    std::string log;
+    file_read_all(coop_log_path(), &log);
+    EXPECT_NE(log.find("guest: menu entry for \"campaigns elsewhere\" (fingerprint"), std::string::npos) << log;
 
     // The host back on the menu: the guest leaves its run.
     w.key.clear();

@@ -7,7 +7,10 @@
 
 #include "abilities/para_drops.h"
 #include "devtools/console_commands.h"
+#include "campaign/stage.h"
+#include "state/confirm_modal.h"
 #include "state/coop_state.h"
+#include "zones/zone_prices.h"
 #include "state/flash.h"
 #include "state/player_settings.h"
 #include "state/tip_card.h"
@@ -84,6 +87,29 @@ TEST_F(Console_More, CoopRowsRefuseWhatCannotWork) {
     EXPECT_EQ(flash_text(), "no ping: not in a shared game on the map");
     console_run("coop leave", {});
     EXPECT_EQ(coop_state.phase, Coop_Phase::Off);
+    console_run("coop share", {});
+    EXPECT_EQ(flash_text(), "no share check: not in a co-op planning phase with both balances known, or the guest "
+                            "has placements of its own");
+}
+
+TEST_F(Console_More, CoopShareShowsWhatTheHostHoldsPastItsHalfAndRaisesTheNotice) {
+    confirm_modal = Confirm_Modal{};
+    coop_state.phase = Coop_Phase::Connected;
+    coop_state.side = Side::Host;
+    coop_state.guest_money = 200;
+    coop_state.guest_money_set = true;
+    coop_state.share_checked = true;  // the phase's notice was considered already: the row raises it again
+    stage_globals.money = 1000 - board_value_total();
+    console_run("coop share", {});
+    EXPECT_EQ(flash_text(), "the host holds 400 past its half (REFUND ALL hands that to the guest; a notice from 25)");
+    EXPECT_TRUE(confirm_modal.open);
+    confirm_modal = Confirm_Modal{};
+    // The guest's own placements on the board: no figure, no notice.
+    coop_state.guest_lines = {"p mine = 1.000 1.000"};
+    console_run("coop share", {});
+    EXPECT_EQ(flash_text().rfind("no share check", 0), 0u);
+    EXPECT_FALSE(confirm_modal.open);
+    coop_state = Coop_State{};
 }
 
 TEST_F(Console_More, BattleshipNeedsWaterUnderTheMouse) {
