@@ -40,6 +40,22 @@ bool mosh_toast_advance(Mosh_Toast* t, f32 dt, bool hovered, bool clock_runs, f3
     return t->active;
 }
 
+namespace {
+
+// A one-time tip over the running battle: the camera moves to what it is
+// about and an OK-only dialog explains it, without a veil over the battle.
+void battle_tip(bool* seen, V2 at, const char* title, const char* body) {
+    *seen = true;
+    screen_requests.settings_save = true;
+    camera.glide_target = at;
+    camera.glide_on = true;
+    confirm_open(lang_get(title), lang_get(body), nullptr, Bind::None);
+    confirm_modal.ok_only = true;
+    confirm_modal.battle_tip = true;
+}
+
+}  // namespace
+
 void mosh_toast_and_tips() {
     const bool pit_stands = !units.pits.empty();
     const V2 newest = pit_stands ? units.pits.back().center : V2{0, 0};
@@ -49,11 +65,13 @@ void mosh_toast_and_tips() {
                      playing, clock_steady_ns());
     // The first pit of the player's career: a tip in place of the toast,
     // held until no dialog is in its way.
-    if (p.tips_mosh_seen || units.mosh_started <= 0 || !pit_stands || !playing || confirm_modal.open) return;
-    p.tips_mosh_seen = true;
-    screen_requests.settings_save = true;
-    camera.glide_target = newest;
-    camera.glide_on = true;
-    confirm_open(lang_get("tips.mosh.title"), lang_get("tips.mosh.body"), nullptr, Bind::None);
-    confirm_modal.ok_only = true;
+    if (!p.tips_mosh_seen && units.mosh_started > 0 && pit_stands && playing && !confirm_modal.open)
+        battle_tip(&p.tips_mosh_seen, newest, "tips.mosh.title", "tips.mosh.body");
+    // The first swimmer of the player's career, likewise.
+    if (p.tips_swim_seen || units.swimmer_count <= 0 || !playing || confirm_modal.open) return;
+    for (i64 i = 0; i < units.count; i++)
+        if (units.kinds[(size_t)i] == Kind::Zombie && units.ztypes[(size_t)i] == Zombie_Type::Swimmer) {
+            battle_tip(&p.tips_swim_seen, units.positions[(size_t)i], "tips.swim.title", "tips.swim.body");
+            return;
+        }
 }

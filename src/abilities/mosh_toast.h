@@ -1,7 +1,7 @@
 // The mosh-pit toast's record and its start: after every battle tick a newly
 // started pit brings the toast up (or renews it), and the very first pit a
 // player ever meets gets a one-time tip dialog instead, which moves the camera
-// to the pit. The toast's timers, drawing and clicks are the HUD's
+// to the pit; so does the first swimming zombie. The toast's timers, drawing and clicks are the HUD's
 // (tips/mosh_hint.h).
 // Entry points: mosh_toast (the record), mosh_toast_and_tips (the per-tick
 // step), mosh_toast_start and mosh_toast_advance (its rules, for tests).

@@ -31,6 +31,7 @@
 #include "lang/lang.h"
 #include "planning/stock.h"
 #include "state/flash.h"
+#include "state/tool_state.h"
 #include "sim/params.h"
 #include "sim/placed_units.h"
 #include "sim/spawn.h"
@@ -306,6 +307,11 @@ bool launch_bomber(V2 start, V2 end, Bomb_Variant variant, u64 seed) {
     if (playing && !applying_recorded() && !coop_state.applying) {
         replay_add((Replay_Kind)row.kind, replay_pack(start), replay_pack(end), seed, {});
     }
+    // The X where it was called: the end of a bombed strip, else the target.
+    const bool strip = variant == Bomb_Variant::Blast || variant == Bomb_Variant::Fire ||
+                       variant == Bomb_Variant::Cluster;
+    tool_state.order_marker = strip ? end : start;
+    tool_state.order_marker_frames = 20;
     std::string_view text = lang_get(row.inbound);
     flash_raise(text.substr(0, std::min<size_t>(text.size(), 256)), false);
     return true;
@@ -536,7 +542,7 @@ bool strike_blast(Bomb_Variant v, V2 p, f32 r, f32 damage, f32 fraction) {
     Blast_Opts opts;
     opts.lay_gas = true;
     const f32 fade = config.corpse_fade_seconds;
-    const Blast_Out out = blast_kill(p, r, fade, damage, opts);
+    Blast_Out out = blast_kill(p, r, fade, damage, opts);
     const Kill_Source src = v == Bomb_Variant::Missile   ? Kill_Source::Missile
                             : v == Bomb_Variant::Cluster ? Kill_Source::Cluster
                                                          : Kill_Source::Bomber;
@@ -555,7 +561,9 @@ bool strike_blast(Bomb_Variant v, V2 p, f32 r, f32 damage, f32 fraction) {
         if (bldg_level_covered(&buildings, p, r, fraction, Fall_Cause{src, true, false})) {
             levelled = true;
             battle_extras.buildings_changed = true;
+            // The units that came down with their buildings count with the police.
             const i64 fell = units_fall_with_buildings(&buildings, fade);
+            out.others += fell;
             if (fell > 0) {
                 battle_extras.units_recount_due = true;
                 result = true;
@@ -585,7 +593,7 @@ bool ac130_blast(const Bomb_Fall& f) {
     opts.spare_civilians = !ff;
     opts.hit_officers = ff;
     const f32 fade = config.corpse_fade_seconds;
-    const Blast_Out out = blast_kill(p, r, fade, D, opts);
+    Blast_Out out = blast_kill(p, r, fade, D, opts);
     units.kills[(size_t)Kill_Source::AC130] += out.zombies;
     for (Bomber_Run& run : strikes.runs)
         if (run.variant == Bomb_Variant::AC130 && run.serial == f.serial) {
@@ -600,7 +608,9 @@ bool ac130_blast(const Bomb_Fall& f) {
         buildings_blast(&buildings, p, r, D, params.building_hp, Fall_Cause{Kill_Source::AC130, true, false}, held) > 0;
     if (levelled) {
         battle_extras.buildings_changed = true;
-        died |= units_fall_with_buildings(&buildings, fade) > 0;
+        const i64 fell = units_fall_with_buildings(&buildings, fade);
+        out.others += fell;
+        died |= fell > 0;
     }
     const bool sank = bridge_blast(p, r, (i64)std::llround(std::max(D, 0.0f)), Kill_Source::AC130);
     sesslog_bomb(Bomb_Variant::AC130, p, r, out.civilians, out.others, out.zombies, levelled, sank);

@@ -42,17 +42,18 @@ Battle_Extras battle_extras;
 namespace {
 
 constexpr f32 TICK = 1.0f / 30.0f;
-// The kill-marker ring's caps as shipped: markers in all and started per tick.
-constexpr i64 KILL_MARKS_MAX = 128, KILL_MARKS_PER_TICK = 24;
 
-
+// The watched gun's kills of this tick start markers, spread evenly over the
+// victims, within the markers a tick may start and the ring may hold.
 void kill_markers_step() {
     const i64 n = std::min<i64>(units.watch_n, 256);
     units.watch_n = 0;
     units.watch_total = 0;
     if (n <= 0) return;
-    const i64 m = std::min({KILL_MARKS_MAX, KILL_MARKS_PER_TICK, n, KILL_MARKS});
-    for (i64 k = 0; k < m; k++) kill_marks_push(units.watch_kills[(size_t)(k * n / m)]);
+    const i64 m = std::min({std::max<i64>(config.kill_marks_max, 0), std::max<i64>(config.kill_marks_per_tick, 0), n,
+                            KILL_MARKS});
+    const i64 limit = std::clamp<i64>(config.kill_marks_max, 1, KILL_MARKS);
+    for (i64 k = 0; k < m; k++) kill_marks_push(units.watch_kills[(size_t)(k * n / m)], limit);
 }
 
 }  // namespace

@@ -285,10 +285,7 @@ void placed_ranges_overlay() {
         gate_box_lines(gates[(size_t)hg], pale);
     }
     // The gate tool's gate where a click would put it.
-    V2 candidate;
-    if (tool_state.gate_tool && game_planning() && !screen_hover.over_hud &&
-        gate_wall_seg_at(screen_pick_point(input.mouse_pos), &candidate))
-        gate_box_lines(candidate, k.col_gate);
+    if (screen_hover.gate_preview) gate_box_lines(screen_hover.gate_preview_at, k.col_gate);
     wall_line_overlay();
     const Game_State gs = game_status.game_state;
     if (hidden || gs == Game_State::Won || gs == Game_State::Lost) return;

@@ -11,6 +11,7 @@
 #include "state/dev_state.h"
 #include "hud/hud_labels.h"
 #include "state/bldg_at_point.h"
+#include "input/hover.h"
 #include "input/hud_hit.h"
 #include "planning/placed_units.h"
 #include "state/tool_state.h"
@@ -206,7 +207,6 @@ bool garrison_brush_place(i64 bldg) {
 bool tower_brush_place(i64 bldg, Tool t) {
     if (!tower_try(bldg, t)) return false;
     tut_actions |= TUT_DRAG_PLACE;
-    sesslog_unit(t, bldg_stand(bldg_alias(bldg)), {0, 0});
     return true;
 }
 
@@ -290,15 +290,7 @@ i64 tower_under(V2 mouse, V2 pick) {
 }
 
 i64 upgrade_hover_tower() {
-    const Tool_State& m = tool_state;
-    if (!m.upgrade_tool || !game_planning() || ingame_menu_open || camera_intro.running || input.tilt_drag ||
-        view_tilted())
-        return -1;
+    if (!tool_state.upgrade_tool || !tool_hover_free()) return -1;
     const V2 p = input.mouse_pos;
-    if (mouse_over_hud(p)) return -1;
-    if (confirm_modal.open) {
-        const Modal_Layout l = modal_layout();
-        if (p.x >= l.x0 && p.x <= l.x1 && p.y >= l.y0 && p.y <= l.bottom) return -1;
-    }
     return tower_under(p, screen_pick_point(p));
 }

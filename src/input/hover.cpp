@@ -15,12 +15,12 @@
 #include "input/hud_hit.h"
 #include "planning/placed_units.h"
 #include "input/selection.h"
-#include "input/selection.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
 #include "menus/confirm.h"
 #include "state/menu_status.h"
 #include "menus/settings_screen.h"
+#include "menus/tweak.h"
 #include "planning/bldg_table.h"
 #include "planning/building_classes.h"
 #include "state/camera_motion.h"
@@ -32,6 +32,7 @@
 #include "world/buildings.h"
 #include "world/safezone_records.h"
 #include "world/walls.h"
+#include "zones/gate.h"
 #include "zones/safezone.h"
 
 void hover_picks_take() {
@@ -51,6 +52,7 @@ void screen_hover_take() {
     s.over_hud = mouse_over_hud(input.mouse_pos);
     s.upgrade_tower = upgrade_hover_tower();
     s.box_candidates = sel_any_candidates();
+    s.gate_preview = gate_tool_preview(&s.gate_preview_at);
     for (i64 k = 0; k < KIND_COUNT; ++k) s.range_alt[(size_t)k] = range_alt_units((Kind)k);
 }
 
@@ -62,7 +64,7 @@ static bool screens_over() {
     if (ingame_menu_open || settings_screen.open || confirm_modal.open) return true;
     const Game_State gs = game_status.game_state;
     if ((gs == Game_State::Won || gs == Game_State::Lost) && !endscreen_state.hidden) return true;
-    return dev_state.console_open;
+    return dev_state.console_open || tweak_state.open;
 }
 
 bool hover_gesture_blocked() {
@@ -170,8 +172,27 @@ i64 hover_building() {
     if (game_status.app_mode != App_Mode::Play || bldg_view != Bldg_View::Classes) return -1;
     if (hover_state.tool_hovered != -1 || screens_over() || tool_armed() != Tool::None) return -1;
     if (input.pan_drag || tool_state.box_select || input.tilt_drag || mouse_over_hud(input.mouse_pos)) return -1;
+    if (replay_cursor >= 0) return -1;  // over a scheduled re-fire's label
     const i64 b = bldg_at_solid_cell(&buildings, screen_pick_point(input.mouse_pos), bldg_near_point);
     return b >= 0 && bldg_class_of(b) != Bldg_Class::None ? b : -1;
+}
+
+// ---- the gate and upgrade tools ----
+
+bool tool_hover_free() {
+    if (!game_planning() || ingame_menu_open || camera_intro.running || input.tilt_drag || view_tilted()) return false;
+    const V2 p = input.mouse_pos;
+    if (mouse_over_hud(p)) return false;
+    if (confirm_modal.open) {
+        const Modal_Layout l = modal_layout();
+        if (p.x >= l.x0 && p.x <= l.x1 && p.y >= l.y0 && p.y <= l.bottom) return false;
+    }
+    return true;
+}
+
+bool gate_tool_preview(V2* at) {
+    if (!tool_state.gate_tool || !tool_hover_free()) return false;
+    return gate_wall_seg_at(screen_pick_point(input.mouse_pos), at);
 }
 
 // ---- the alternate ranges ----

@@ -10,7 +10,8 @@
 // upgrade tool's tower, the alternate ranges).
 // Entry points: hover_picks_take (the frame, once), screen_hover_take,
 // hover_blocked, hover_wall_part, hover_zone, gate_under_cursor,
-// hover_unit_3d, unit_at_point_2d, hover_building, range_alt_units.
+// hover_unit_3d, unit_at_point_2d, hover_building, gate_tool_preview,
+// range_alt_units.
 // Frame thread only.
 #pragma once
 #include <vector>
@@ -39,6 +40,11 @@ i64 gate_under_cursor();
 void hover_unit_3d();
 i64 unit_at_point_2d(V2 world);
 i64 hover_building();
+// The gate and upgrade tools' hover guard: planning, no menu, no camera intro
+// or tilt, the cursor clear of the HUD and of an open dialog's panel.
+bool tool_hover_free();
+// While the gate tool is on: whether a gate would go under the cursor, and where.
+bool gate_tool_preview(V2* at);
 // The units of kind k whose ranges show the alternate way (the hovered and
 // selected ones draw their own rings); a list reused by the next call.
 const std::vector<i64>& range_alt_units(Kind k);

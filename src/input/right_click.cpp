@@ -16,6 +16,7 @@
 #include "lang/lang.h"
 #include "state/camera_view.h"
 #include "state/flash.h"
+#include "sim/guns.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
@@ -69,16 +70,8 @@ std::vector<i64> selected_officers() {
 
 }  // namespace
 
-void aim_selected_snipers(std::span<const i64> ids, V2 p) {
-    for (i64 id : ids) {
-        i64 i = unit_index(id);
-        if (i < 0 || i >= units.count || units.kinds[(size_t)i] != Kind::Sniper) continue;
-        V2 d = p - units.positions[(size_t)i];
-        f32 len2 = v2_len2(d);
-        if (len2 < 0.0001f) continue;
-        units.dirs[(size_t)i] = d * (1.0f / std::sqrt(len2));
-    }
-}
+// The snipers turn at once, dropping any swing still pending.
+void aim_selected_snipers(std::span<const i64> ids, V2 p) { sniper_aim(ids, p, 0); }
 
 void aim_selected_railguns(V2 p) {
     for (i64 id : selection.units) {

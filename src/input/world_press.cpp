@@ -319,6 +319,7 @@ bool mortar_place(i64 site, Tool t) {
     if (!item) return false;
     V2 c = bldg_stand(site);
     if (!place_check(c, *item, roof_discount(stock_base_price(*item), site))) return false;
+    sesslog_unit(Tool::Mortar, c, {0, 0});
     sfx_play(Sfx::Unit_Place);
     if (planning()) {
         placed_unit_spawn(Kind::Mortar, site, {0, 0}, payload);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/sfx.h"
+#include "campaign/sesslog_records.h"
 #include "config/config.h"
 #include "core/sin_cos.h"
 #include "planning/place_checks.h"
@@ -170,6 +171,8 @@ bool battleship_click(V2 point) {
     if (!place_check(fit.centre, Stock_Item::Battleship, 0)) return false;
     ship_state.last_heading = fit.heading;
     spawn_battleship(fit.centre, fit.heading);
+    // The log's aim line runs from the centre to the bow.
+    sesslog_unit(Tool::Battleship, fit.centre, fit.heading * (ship_length() * 0.5f));
     ship_state.placed++;
     sfx_play(Sfx::Unit_Place);
     return true;

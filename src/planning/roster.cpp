@@ -378,8 +378,8 @@ void roster_slots_sync() {
                                        Tool::Mine,     Tool::C4,         Tool::Battleship, Tool::GasMortar,
                                        Tool::FireMortar, Tool::Railgun,  Tool::Howitzer, Tool::MLRS,
                                        Tool::ChemMine, Tool::Spikes,     Tool::Oil,      Tool::Napalm};
-    // The daily's roster is fixed by the challenge; only the player's own one takes tools back.
-    if (daily_state.active) return;
+    // During a daily the day's slots are the planning slots: a day's unit
+    // brought back onto the board goes back onto them.
     bool changed = false;
     for (Tool t : order) {
         if (roster_holds(t) || !tool_unlocked(t)) continue;
@@ -389,7 +389,7 @@ void roster_slots_sync() {
         else
             for (i64 i = 0; i < units.count; i++) n += roster_kind_available(i, t) ? 1 : 0;
         if (n == 0) continue;
-        Roster& r = player_settings.roster_plan;
+        Roster& r = plan_roster();
         i64 slot = roster_state.last_slot[(size_t)t] - 1;
         if (slot < 0 || slot >= ROSTER_SLOTS || r[(size_t)slot] != Tool::None) {
             slot = -1;

@@ -56,8 +56,8 @@ void roster_default_slots();
 void tut_new_card_reset();
 // Puts the tools with pieces on the board that no planning slot holds back on
 // the roster (their last slot, else the first free one), saving the settings
-// when one moved; the daily's fixed roster stays. After a board was laid
-// again (an undo, a restored stage).
+// when one moved; during a daily, onto the day's slots. After a board was
+// laid again (an undo, a restored stage).
 void roster_slots_sync();
 
 // The label of the key bound to the slot holding t in the battle or planning

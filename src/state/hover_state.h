@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base.h"
+#include "core/vec2.h"
 #include "sim/units.h"
 
 struct Hover_State {
@@ -28,6 +29,8 @@ struct Screen_Hover {
     bool over_hud = false;   // the mouse lies over the toolbar or a HUD panel
     i64 upgrade_tower = -1;  // the placed tower the upgrade tool points at, or -1
     bool box_candidates = false;  // a box drag would find something to select (always in planning)
+    bool gate_preview = false;  // the gate tool would put a gate under the cursor, at gate_preview_at
+    V2 gate_preview_at{};
     // Per Kind: the units whose ranges show the alternate way (the hovered
     // and selected ones draw their own rings).
     std::array<std::vector<i64>, KIND_COUNT> range_alt;

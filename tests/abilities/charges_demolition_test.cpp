@@ -22,6 +22,7 @@
 #include "sim/placed_units.h"
 #include "sim/spawn.h"
 #include "sim/traps.h"
+#include "support/sesslog_lines.h"
 
 namespace {
 
@@ -360,6 +361,27 @@ TEST_F(Battleship, ACanalTakesOnlyTheHeadingAlongIt) {
     // A beam wider than the canal fits no way.
     config.battleship_beam = 60;
     EXPECT_FALSE(ship_fit_heading({221, 500}).found);  // the cache knows the beam changed
+}
+
+// A placed ship writes its place line: the centre, and its aim to the bow.
+TEST_F(Battleship, APlacedShipWritesItsPlaceLine) {
+    city({}, 1024);
+    canal();
+    game_status.game_state = Game_State::Planning;
+    stage_globals.money = 1e6f;
+    config.battleship_length = 150;
+    const std::vector<V2> ring = install_world.ring;
+    install_world.ring.clear();  // the whole map is play area here
+    sesslog_open_in_memory();
+    ASSERT_TRUE(battleship_click({221, 500})) << label();
+    const std::vector<nlohmann::json> lines = sesslog_pending("place");
+    sesslog_close_in_memory();
+    install_world.ring = ring;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["what"], "battleship");
+    EXPECT_EQ(lines[0]["at"]["world"][0], 221.0);
+    EXPECT_NEAR(std::fabs(lines[0]["aim_to"]["world"][1].get<double>() - 501), 75, 0.05);
+    EXPECT_NEAR(std::fabs(lines[0]["aim_deg"].get<double>()), 90, 0.05);
 }
 
 TEST_F(Battleship, ALakePrefersThePreviousHeadingAndAvoidsMooredShips) {

@@ -235,3 +235,36 @@ TEST_F(Strikes_Test, TheCureCuresTheZombiesItLandsAmong) {
     EXPECT_EQ(units.ztypes[2], Zombie_Type::Normal);
     EXPECT_EQ(units.cured.size(), 2u);
 }
+
+// The X of the call stands at the end of a bombed strip, on the target for
+// the single-point strikes, for 20 frames.
+TEST_F(Strikes_Test, CallMarkerStandsAtTheStripEndOrTheTarget) {
+    const struct {
+        Bomb_Variant v;
+        bool at_end;
+    } cases[] = {{Bomb_Variant::Blast, true},   {Bomb_Variant::Cluster, true}, {Bomb_Variant::Fire, true},
+                 {Bomb_Variant::Gas, false},    {Bomb_Variant::Missile, false}, {Bomb_Variant::Nuke, false}};
+    for (const auto& c : cases) {
+        tool_state.order_marker_frames = 0;
+        ASSERT_TRUE(launch_bomber({10, 10}, {50, 30}, c.v, 1)) << (int)c.v;
+        EXPECT_EQ(tool_state.order_marker_frames, 20) << (int)c.v;
+        EXPECT_EQ(tool_state.order_marker.x, c.at_end ? 50 : 10) << (int)c.v;
+    }
+}
+
+// A roof unit that comes down with its levelled building counts among the
+// police of the bomb's log line.
+TEST_F(Strikes_Test, UnitsFallingWithTheirBuildingCountInTheBombsLine) {
+    lay({{{100, 100}, {200, 120}}});
+    buildings_health_reset(&buildings);
+    placed_unit_spawn(Kind::Sniper, 0, {0, 0}, Payload::Blast);
+    units_recount();
+    ASSERT_GT(v2_len2(units.positions[0] - V2{110, 100}), 30.0f * 30.0f);  // out of the blast itself
+    sesslog_open_in_memory();
+    EXPECT_TRUE(strike_blast(Bomb_Variant::Blast, {110, 100}, 30, 100, 0.2f));
+    const std::vector<nlohmann::json> bombs = sesslog_pending("bomb");
+    sesslog_close_in_memory();
+    EXPECT_TRUE(buildings.destroyed[0]);
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_EQ(bombs[0]["killed"]["police"], 1);
+}

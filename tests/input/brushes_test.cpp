@@ -10,6 +10,7 @@
 #include "input/brushes.h"
 #include "lang/lang.h"
 #include "planning/unit_level.h"
+#include "support/sesslog_lines.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -152,6 +153,24 @@ TEST_F(Brushes, MortarBrushAndTheRisingPriceTip) {
     EXPECT_TRUE(world_labels.empty());
     EXPECT_EQ(escalate_step_fmt(1), "1");
     EXPECT_EQ(escalate_step_fmt(2.5f), "2.50");
+}
+
+// Every roof unit placed writes one place line, from a press, a stroke or a
+// click alike: mortars of every payload as "mortar", turrets as "turret".
+TEST_F(Brushes, EachRoofUnitWritesOnePlaceLine) {
+    config.paint_brush_radius = 0;
+    sesslog_open_in_memory();
+    tool_state.armed = Tool::GasMortar;
+    tower_brush_begin({30, 40}, {30, 40});       // the press
+    ASSERT_TRUE(tower_brush_place(1, Tool::GasMortar));  // a stroke's building
+    tool_state.armed = Tool::Nest;
+    ASSERT_TRUE(tower_brush_place(2, Tool::Nest));
+    const std::vector<nlohmann::json> lines = sesslog_pending("place");
+    sesslog_close_in_memory();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["what"], "mortar");
+    EXPECT_EQ(lines[1]["what"], "mortar");
+    EXPECT_EQ(lines[2]["what"], "turret");
 }
 
 TEST_F(Brushes, UpgradeBrushRaisesEachTowerOnce) {

@@ -104,9 +104,11 @@ TEST_F(Right_Click, GroupMovesTogetherOrNotAtAll) {
 TEST_F(Right_Click, ShiftTurnsSnipersAndBattleOnlyCancels) {
     const i64 s = unit({100, 100}, Kind::Sniper);
     units.dirs[(size_t)s] = {1, 0};
+    units.reaims[units.ids[(size_t)s]] = Reaim{{-1, 0}, 2};  // a swing still pending gives way to the order
     selection.units = {units.ids[(size_t)s]};
     EXPECT_TRUE(right_pressed(1, screen({100, 160}), true));
     EXPECT_TRUE(near2(units.dirs[(size_t)s], (V2{0, 1}), 1e-5f));
+    EXPECT_EQ(units.reaims.count(units.ids[(size_t)s]), 0u);
     EXPECT_EQ(pos(s), (V2{100, 100}));
     // Without Shift the sniper keeps its facing.
     EXPECT_TRUE(right_pressed(1, screen({160, 100}), false));

@@ -10,6 +10,10 @@
 #include "zones/wall_weakest.h"
 #include "planning/placed_units.h"
 #include "input/selection.h"
+#include "menus/tweak.h"
+#include "campaign/replay.h"
+#include "state/bldg_view_state.h"
+#include "state/menu_status.h"
 #include "input/tut_gate.h"
 #include "state/input_state.h"
 #include "sim/vehicles.h"
@@ -181,6 +185,7 @@ TEST_F(Select_Board, HoverPickersStandDownWhileAnythingElseHasTheMouse) {
         {"gate tool", [] { tool_state.gate_tool = true; }},
         {"camera pan", [] { input.pan_drag = true; }},
         {"console", [] { dev_state.console_open = true; }},
+        {"tweak panel", [] { tweak_state.open = true; }},
         {"battle lost", [] { game_status.game_state = Game_State::Lost; }},
     };
     for (const Guard& g : guards) {
@@ -191,8 +196,24 @@ TEST_F(Select_Board, HoverPickersStandDownWhileAnythingElseHasTheMouse) {
         input = Input_State{};
         input.mouse_pos = screen({101, 200});
         dev_state = Dev_State{};
+        tweak_state.open = false;
         game_status.game_state = Game_State::Planning;
     }
+
+    // The gate tool's preview sits on the wall under the cursor, and stands
+    // down while the in-game menu is open or the view tilts.
+    tool_state.gate_tool = true;
+    V2 at;
+    EXPECT_TRUE(gate_tool_preview(&at));
+    EXPECT_NEAR(at.x, 100, 1);
+    ingame_menu_open = true;
+    EXPECT_FALSE(gate_tool_preview(&at));
+    ingame_menu_open = false;
+    input.tilt_drag = true;
+    EXPECT_FALSE(gate_tool_preview(&at));
+    input.tilt_drag = false;
+    tool_state.gate_tool = false;
+    EXPECT_FALSE(gate_tool_preview(&at));
 
     // In battle the wall still names its zone but is not hovered itself.
     game_status.game_state = Game_State::Playing;
@@ -203,6 +224,21 @@ TEST_F(Select_Board, HoverPickersStandDownWhileAnythingElseHasTheMouse) {
     game_status.game_state = Game_State::Planning;
     input.mouse_pos = screen({112, 200});
     EXPECT_EQ(hover_wall_part(), -1);
+}
+
+// In the classes view a building of a class is hovered, but not while the
+// cursor sits on a queued action's marker.
+TEST_F(Select_Board, BuildingHoverStandsDownOnAQueuedActionsMarker) {
+    lay({{{190, 190}, {210, 210}}});
+    building_classes.bldg_class.assign(buildings.rects.size(), Class_List::Fuel);
+    bldg_view = Bldg_View::Classes;
+    input.mouse_pos = screen({200, 200});
+    EXPECT_EQ(hover_building(), 0);
+    replay_cursor = 0;
+    EXPECT_EQ(hover_building(), -1);
+    replay_cursor = -1;
+    bldg_view = Bldg_View::None;
+    building_classes.bldg_class.clear();
 }
 
 TEST_F(Select_Board, HoveredUnitIsTheNearestPlacedUnitElseTheOneOnTheRoof) {

@@ -10,6 +10,7 @@
 #include "state/input_state.h"
 #include "state/tutorial_state.h"
 #include "support/sesslog_lines.h"
+#include "planning/placed_units.h"
 #include "planning/unit_price.h"
 
 namespace {
@@ -252,4 +253,22 @@ TEST_F(Placements, BattlePurchasesComeByAir) {
     EXPECT_TRUE(para_drops.planes.empty());
     EXPECT_EQ(units.count, 2);
     clear_para_drops();
+}
+
+// The placed-unit list follows the counters: a mine placed or removed is
+// seen at the next look, and officers never join it.
+TEST_F(Placements, PlacedUnitListFollowsTheCounters) {
+    units_recount();
+    const i64 before = sync_placed_units();
+    append_unit({50, 50}, Kind::Police, 1);
+    append_unit({60, 60}, Kind::Mine, 0);
+    units_recount();
+    EXPECT_EQ(sync_placed_units(), before + 1);
+    ASSERT_FALSE(placed_units.empty());
+    EXPECT_EQ(units.kinds[(size_t)placed_units.back()], Kind::Mine);
+    for (i64 i : placed_units) EXPECT_NE(units.kinds[(size_t)i], Kind::Police);
+    unit_remove(units.count - 1);
+    units_recount();
+    EXPECT_EQ(sync_placed_units(), before);
+    EXPECT_EQ((i64)placed_units.size(), before);
 }

@@ -5,6 +5,7 @@
 
 #include "../zones/zone_fixture.h"
 #include "abilities/tick_extras.h"
+#include "state/battle_marks.h"
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
 #include "state/coop_state.h"
@@ -248,6 +249,37 @@ TEST_F(Ready_Board, RechargeFollowsCooldownLevelAndCap) {
     stage_globals.stock[(size_t)s] = 0;
     for (int t = 0; t < 100; t++) ability_recharge_tick(false);
     EXPECT_EQ(stage_globals.stock[(size_t)s], 0.0f);
+}
+
+// The watched gun's kills start markers within the tick's and the ring's
+// caps as configured, spread evenly over the victims.
+TEST_F(Ready_Board, KillMarkersFollowTheirConfiguredCaps) {
+    game_status.game_state = Game_State::Playing;
+    const struct {
+        i64 max_marks, per_tick, kills, ticks, want;
+    } cases[] = {{128, 24, 100, 1, 24}, {0, 24, 100, 1, 0}, {10, 24, 100, 3, 10}, {5000, 1000, 256, 5, KILL_MARKS}};
+    for (const auto& c : cases) {
+        config.kill_marks_max = c.max_marks;
+        config.kill_marks_per_tick = c.per_tick;
+        kill_marks = Kill_Marks{};
+        for (i64 t = 0; t < c.ticks; ++t) {
+            for (i64 k = 0; k < c.kills; ++k) units.watch_kills[(size_t)k] = {(f32)k, 0};
+            units.watch_n = c.kills;
+            tick_extras(1.0f / 30);
+        }
+        EXPECT_EQ(kill_marks.count, c.want) << c.max_marks << " " << c.per_tick;
+        EXPECT_EQ(units.watch_n, 0);
+    }
+    // Spread evenly: 24 of 100 victims start at victim 0 and end at victim 95.
+    config.kill_marks_max = 128;
+    config.kill_marks_per_tick = 24;
+    kill_marks = Kill_Marks{};
+    for (i64 k = 0; k < 100; ++k) units.watch_kills[(size_t)k] = {(f32)k, 0};
+    units.watch_n = 100;
+    tick_extras(1.0f / 30);
+    ASSERT_EQ(kill_marks.count, 24);
+    EXPECT_EQ(kill_marks.marks[(size_t)kill_marks.head].x, 0);
+    EXPECT_EQ(kill_marks.marks[(size_t)((kill_marks.head + 23) % KILL_MARKS)].x, 95);
 }
 
 TEST_F(Ready_Board, BattleEndCases) {

@@ -7,6 +7,7 @@
 #include "lang/lang.h"
 #include "menus/loadout_text.h"
 #include "planning/roster.h"
+#include "state/screen_requests.h"
 #include "planning/unit_price.h"
 #include "state/daily_state.h"
 #include "tips/tutorial_panel.h"
@@ -226,4 +227,52 @@ TEST_F(Roster_Slots, TheDailysSlotsStandInForTheRoster) {
     daily_state.active = false;
     EXPECT_EQ(roster_slot_tool(0), Tool::Garrison);
     daily_state = saved;
+}
+
+// A board laid again with units of a tool that no slot holds puts the tool
+// back: into the slot it had when free, else the first free one, saving the
+// settings; a full roster leaves it off.
+TEST_F(Roster_Slots, ToolsWithPiecesOnTheBoardComeBackOnTheRoster) {
+    lay({{{10, 10}, {30, 30}}});
+    placed_unit_spawn(Kind::Mortar, 0, {0, 0}, Payload::Howitzer);
+    units_recount();
+    Roster& r = player_settings.roster_plan;
+    const Roster full = roster_plan_default();
+    struct Case {
+        i64 remembered;  // the slot 1..7 last held, 0 none
+        i64 freed;       // the slot 0..6 left empty, -1 none
+        i64 expect;      // where the howitzer lands, -1 nowhere
+    } cases[] = {{5, 4, 4}, {5, 1, 1}, {0, 3, 3}, {2, -1, -1}};
+    for (const Case& c : cases) {
+        r = full;
+        player_settings.roster_set = true;
+        if (c.freed >= 0) r[(size_t)c.freed] = Tool::None;
+        roster_state.last_slot[(size_t)Tool::Howitzer] = c.remembered;
+        screen_requests.settings_save = false;
+        roster_slots_sync();
+        Roster want = full;
+        if (c.freed >= 0) want[(size_t)c.freed] = Tool::None;
+        if (c.expect >= 0) want[(size_t)c.expect] = Tool::Howitzer;
+        EXPECT_EQ(r, want) << c.remembered << " " << c.freed;
+        EXPECT_EQ(screen_requests.settings_save, c.expect >= 0);
+    }
+    // During a daily the day's slots take it back, and the player's own roster stays as it was.
+    const Daily_State saved = daily_state;
+    daily_state.active = true;
+    daily_state.current.ok = true;
+    daily_state.current.hand.units = {Tool::Railgun, Tool::Howitzer};
+    daily_state.roster = {Tool::Railgun, Tool::None, Tool::None, Tool::None, Tool::None, Tool::None, Tool::None};
+    r = full;
+    roster_state.last_slot[(size_t)Tool::Howitzer] = 0;
+    roster_slots_sync();
+    EXPECT_EQ(daily_state.roster[1], Tool::Howitzer);
+    EXPECT_EQ(r, full);
+    daily_state = saved;
+    // Already on the roster: nothing moves.
+    r = full;
+    r[6] = Tool::Howitzer;
+    screen_requests.settings_save = false;
+    roster_slots_sync();
+    EXPECT_EQ(r[6], Tool::Howitzer);
+    EXPECT_FALSE(screen_requests.settings_save);
 }

@@ -129,6 +129,42 @@ TEST_F(Toast, FirstPitShowsTheTipThenLaterPitsTheToast) {
     EXPECT_EQ(mosh_toast.pit_center.x, 70);
 }
 
+// The first swimmer of a player's career brings its tip up over the battle
+// (no veil) and the camera to it, once; a dialog in the way holds it, and
+// the mosh tip's dialog of the same tick comes first.
+TEST_F(Toast, FirstSwimmerShowsItsTipOnce) {
+    units_reset();
+    append_unit({30, 40}, Kind::Zombie, 10);
+    append_unit({90, 95}, Kind::Zombie, 10);
+    units.ztypes[1] = Zombie_Type::Swimmer;
+    units.swimmer_count = 1;
+    confirm_modal.open = true;
+    mosh_toast_and_tips();
+    EXPECT_FALSE(player_settings.tips_swim_seen);
+    confirm_modal = Confirm_Modal{};
+    mosh_toast_and_tips();
+    EXPECT_TRUE(player_settings.tips_swim_seen);
+    ASSERT_TRUE(confirm_modal.open);
+    EXPECT_EQ(confirm_modal.title, "tips.swim.title");
+    EXPECT_TRUE(confirm_modal.ok_only);
+    EXPECT_TRUE(confirm_modal.battle_tip);
+    EXPECT_TRUE(camera.glide_on);
+    EXPECT_EQ(camera.glide_target.x, 90);
+    // Seen: never again.
+    confirm_modal = Confirm_Modal{};
+    mosh_toast_and_tips();
+    EXPECT_FALSE(confirm_modal.open);
+    // A first pit and a first swimmer in one tick: the pit's tip now, the swimmer's later.
+    player_settings.tips_swim_seen = false;
+    units.pits.push_back(Mosh_Pit{{50, 60}, 10, 0, 5, 3, Zombie_Type{}});
+    units.mosh_started = 1;
+    mosh_toast_and_tips();
+    EXPECT_EQ(confirm_modal.title, "tips.mosh.title");
+    EXPECT_TRUE(confirm_modal.battle_tip);
+    EXPECT_FALSE(player_settings.tips_swim_seen);
+    units_reset();
+}
+
 TEST_F(Toast, AClickClosesItAndALeftClickFlies) {
     app_set_headless_size(1280, 800);
     mosh_toast.active = true;
