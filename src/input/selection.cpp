@@ -422,10 +422,13 @@ static void select_box_zones(const Box& box) {
 
 void select_box(V2 s) {
     Selection& sel = selection;
-    const V2 a = world_to_screen(tool_state.box_ground, 0);
+    // The anchor is the press's ground point seen through today's camera; one
+    // that cannot be projected (behind the eye, or no number) leaves the box a point.
+    const Screen_Point anchor = point_screen_project(tool_state.box_ground, 0);
+    const V2 a = anchor.point;
     sel_clear();
     Box box{s, s};
-    if (std::isfinite(a.x) && std::isfinite(a.y)) box = {{std::min(s.x, a.x), std::min(s.y, a.y)}, {std::max(s.x, a.x), std::max(s.y, a.y)}};
+    if (anchor.visible && std::isfinite(a.x) && std::isfinite(a.y)) box = {{std::min(s.x, a.x), std::min(s.y, a.y)}, {std::max(s.x, a.x), std::max(s.y, a.y)}};
     if (!game_planning()) {
         if (units.n_c4 > 0) {
             for (i64 i = 0; i < units.count; ++i)

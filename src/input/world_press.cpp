@@ -105,14 +105,14 @@ bool open_ground(V2 p) {
 
 }  // namespace
 
-void placed_follow_up(i64 site) {
+void placed_follow_up(i64 site, bool outside_tip) {
     if (site >= 0) garrison_state.last_placed_bldg = site;
     units_recount();
     stock_counts_drop();
     if (gpu_valid()) unit_buffers_reserve(std::max<i64>(units.count, 1));
     unit_colors_refresh();
     // A unit put into a building outside every zone explains its dearer price once.
-    if (site >= 0 && planning()) outside_zone_confirm(site);
+    if (outside_tip && site >= 0 && planning()) outside_zone_confirm(site);
 }
 
 namespace {
@@ -323,8 +323,12 @@ bool mortar_place(i64 site, Tool t) {
     sfx_play(Sfx::Unit_Place);
     if (planning()) {
         placed_unit_spawn(Kind::Mortar, site, {0, 0}, payload);
-        placed_follow_up(site);
+        // The rising-price tip comes before the outside-zone one: while one
+        // dialog is up the other waits, and the price tip only ever has the
+        // second mortar to show on.
+        placed_follow_up(site, false);
         escalate_tip(*item);
+        outside_zone_confirm(site);
     } else {
         // Dropped as the variant bought, so a gas mortar lands as one.
         mortar_airdrop(c, (u8)payload);

@@ -39,8 +39,9 @@ std::string escalate_step_fmt(f32 step);
 // The console's "reset price tip": the tip shows again.
 void admin_reset_price_tip();
 // What follows a unit put on the board while planning (the site -1 for none):
-// the last placed site, recount, unit buffers and colours, the outside-zone tip.
-void placed_follow_up(i64 site);
+// the last placed site, recount, unit buffers and colours, the outside-zone tip
+// (left to the caller with outside_tip false).
+void placed_follow_up(i64 site, bool outside_tip = true);
 void mine_place(V2 point, Tool t);
 void charge_place(V2 point, Tool t);
 struct Tip_Site {

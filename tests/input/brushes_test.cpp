@@ -155,6 +155,27 @@ TEST_F(Brushes, MortarBrushAndTheRisingPriceTip) {
     EXPECT_EQ(escalate_step_fmt(2.5f), "2.50");
 }
 
+// The second mortar on a roof outside every zone brings the rising-price tip;
+// the outside-zone tip waits for a later placement rather than taking its turn.
+TEST_F(Brushes, SecondMortarOutsideTheZonesShowsThePriceTipFirst) {
+    safezone_free();
+    zone(10, 10, 100, 100);  // the fourth house, round (210, 210), stands outside
+    config.safezone_outside_price_mult = 1.5f;
+    player_settings.escalate_tip_seen = false;
+    player_settings.outside_tip_seen = false;
+    config.cost_increase[(int)Stock_Item::Mortar] = 1;
+    tool_state.armed = Tool::Mortar;
+    config.paint_brush_radius = 0;
+    tower_brush_begin({30, 40}, {30, 40});
+    ASSERT_EQ(count(Kind::Mortar), 1);
+    EXPECT_FALSE(confirm_modal.open);
+    tower_brush_begin({210, 210}, {210, 210});
+    ASSERT_EQ(count(Kind::Mortar), 2);
+    EXPECT_TRUE(player_settings.escalate_tip_seen);
+    EXPECT_EQ(confirm_modal.title, lang_get("confirm.escalate_tip.title"));
+    EXPECT_FALSE(player_settings.outside_tip_seen);
+}
+
 // Every roof unit placed writes one place line, from a press, a stroke or a
 // click alike: mortars of every payload as "mortar", turrets as "turret".
 TEST_F(Brushes, EachRoofUnitWritesOnePlaceLine) {

@@ -138,6 +138,33 @@ TEST_F(Select_Board, BoxInBattleTakesChargesOverVehicles) {
     EXPECT_FALSE(tool_state.box_select);
 }
 
+TEST_F(Select_Board, BoxAnchorThatCannotBeProjectedLeavesTheBoxAPoint) {
+    // A tilted perspective camera: a press point far enough behind the eye has
+    // no place on the screen, and the box shrinks to the release point.
+    game_status.game_state = Game_State::Playing;
+    const Config kept = config;
+    config.camera_fov = 60;
+    config.camera_tilt_max = 60;
+    camera.tilt = 50 * DEG;
+    const i64 c4 = add_unit({200, 200}, Kind::C4);
+    units.n_c4 = 1;
+    const Screen_Point at = point_screen_project({200, 200}, 0);
+    ASSERT_TRUE(at.visible);
+    V2 behind{};
+    for (V2 g : {V2{200, -20000}, V2{200, 20000}, V2{-20000, 200}, V2{20000, 200}})
+        if (!point_screen_project(g, 0).visible) behind = g;
+    ASSERT_FALSE(point_screen_project(behind, 0).visible);
+    tool_state.box_ground = behind;
+    select_box(at.point + V2{30, 30});
+    EXPECT_TRUE(selection.units.empty());
+    // Anchored on a point the camera sees, the same release takes the charge.
+    tool_state.box_ground = screen_to_ground(at.point - V2{30, 30});
+    select_box(at.point + V2{30, 30});
+    EXPECT_EQ(selection.units, std::vector<i64>{id_of(c4)});
+    config = kept;
+    camera.tilt = 0;
+}
+
 TEST_F(Select_Board, BoxInPlanningTakesUnitsElseTheZonesItsEdgesCross) {
     zone(100, 100, 300, 300);
     const i64 officer = add_unit({110, 200}, Kind::Police);
