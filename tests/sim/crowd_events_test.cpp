@@ -8,6 +8,8 @@
 #include <vector>
 #include "sim/cure.h"
 #include "sim/explosive.h"
+#include "sim/flow.h"
+#include "sim/move_pass.h"
 #include "sim/moshpit.h"
 #include "sim/params.h"
 #include "sim/rally.h"
@@ -367,6 +369,42 @@ TEST_F(CrowdEventsTest, SwimmerCrossesTheRiverWalkersCannot) {
     i64 node = flow_node_at(&units.flow, {80, 40});
     EXPECT_NE(units.swim.sh_dist[(size_t)node], 0xFFFF);
     EXPECT_EQ(units.flow.dist[(size_t)node], 0xFFFF);
+}
+
+// On land, heading for the shore where its swim starts, a swimmer whose way
+// down the shore field is a crossing behind a standing wall does not take it
+// (the field, like the flow, runs through walls): with nothing else in reach
+// it keeps its heading.
+TEST_F(CrowdEventsTest, SwimmerBoundForTheShoreDoesNotWalkIntoAWall) {
+    world = {48, 48};
+    buildings_grid_alloc(&buildings, world);
+    auto fine = [&](i64 x, i64 y, u8 k) { buildings.cells[(size_t)(y * buildings.cols + x)] = k; };
+    for (i64 y = 6; y < 12; y++) fine(5, y, Cell_Wall);  // the east edge of flow cell (0, 1)
+    fine(8, 9, Cell_Building);                          // 10 m ahead: the field direction is not clear
+    Flow& f = units.flow;
+    flow_build(&f, &buildings, world, 12, nullptr, false);
+    Swim_Field& s = units.swim;
+    s.step = 2;
+    s.sh_dist.assign((size_t)f.n_nodes, 0xFFFF);
+    s.sh_dist[(size_t)flow_node_at(&f, {6, 18})] = 5;
+    s.sh_dist[(size_t)flow_node_at(&f, {18, 18})] = 4;
+    s.sh_gen = f.graph_gen;
+    s.sh_ready = true;
+    units.swimmer_count = 1;
+    p.flock_momentum = 0;
+    Move_Chunk k{};
+    k.u = &units;
+    k.b = &buildings;
+    k.flow = &f;
+    k.p = &p;
+    k.flow_on = true;
+    V2 out{0, 0};
+    ASSERT_TRUE(swimmer_heading(k, 0, {6, 18}, {0, 1}, &out));
+    EXPECT_EQ(out, (V2{0, 1}));
+    // With the wall gone the crossing is in the open and is taken.
+    for (i64 y = 6; y < 12; y++) fine(5, y, Cell_Open);
+    ASSERT_TRUE(swimmer_heading(k, 0, {6, 18}, {0, 1}, &out));
+    EXPECT_GT(out.x, 0.9f);
 }
 
 TEST_F(CrowdEventsTest, RallyCountsGunsNotMines) {
