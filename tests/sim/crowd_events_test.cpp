@@ -371,6 +371,47 @@ TEST_F(CrowdEventsTest, SwimmerCrossesTheRiverWalkersCannot) {
     EXPECT_EQ(units.flow.dist[(size_t)node], 0xFFFF);
 }
 
+// A swimmer that steers by the swim rules is held to the stuck rule like a
+// hunter: swimming into a corner of walls in the river it stops getting
+// anywhere and goes into recovery (the stall watch is off here). It moves
+// every other tick, each move on a re-aim, so no bounce off the wall takes
+// it back between them.
+TEST_F(CrowdEventsTest, SwimmerPressedIntoWallsInTheWaterGoesIntoRecovery) {
+    world = {240, 80};
+    buildings_grid_alloc(&buildings, world);
+    auto fine = [&](i64 x, i64 y, u8 k) { buildings.cells[(size_t)(y * buildings.cols + x)] = k; };
+    for (i64 y = 0; y < buildings.rows; y++) {
+        for (i64 x = 50; x < 65; x++) fine(x, y, Cell_Water);  // 100..130 m
+        fine(58, y, Cell_Wall);                                // 116..118 m
+    }
+    for (i64 x = 50; x < 58; x++) fine(x, 18, Cell_Wall), fine(x, 22, Cell_Wall);  // a channel 38..44 m
+    p.zombie_speed = 20;
+    p.zombie_move_every = 4;
+    p.horde_coordination = 0.85f;
+    p.flow_strength = 1;
+    p.flow_cell_size = 12;
+    p.flow_rebuild_seconds = 0.5f;
+    p.swimmer_field_cell = 8;
+    p.swimmer_field_seconds = 1;
+    p.swimmer_shortcut = 20;
+    p.swimmer_water_slow = 0.4f;
+    ASSERT_EQ(p.swimmer_stall_seconds, 0.0f);
+    for (i64 k = 0; k < 4; k++) add({220, 20 + 12 * (f32)k}, Kind::Civilian);
+    i64 swimmer = zombie({60, 41});
+    units.dirs[row(swimmer)] = {1, 0};
+    make_swimmer((i64)row(swimmer), &p);
+    bool recovering = false;
+    f32 reach = 0;
+    for (i64 t = 0; t < 600 && !recovering; t++) {
+        ticks(1);
+        reach = std::max(reach, units.positions[row(swimmer)].x);
+        recovering = units.contact[row(swimmer)] > 0;
+    }
+    EXPECT_GT(reach, 101.0f);  // it got into the water
+    EXPECT_LT(reach, 116.0f);  // and no further than the wall
+    EXPECT_TRUE(recovering);
+}
+
 // On land, heading for the shore where its swim starts, a swimmer whose way
 // down the shore field is a crossing behind a standing wall does not take it
 // (the field, like the flow, runs through walls): with nothing else in reach
