@@ -26,6 +26,19 @@
 
 namespace {
 
+// A hunting horde with the flow field on and a fine swim field.
+void swim_params(Params* p, f32 zombie_speed) {
+    p->zombie_speed = zombie_speed;
+    p->horde_coordination = 0.85f;
+    p->flow_strength = 1;
+    p->flow_cell_size = 12;
+    p->flow_rebuild_seconds = 0.5f;
+    p->swimmer_field_cell = 8;
+    p->swimmer_field_seconds = 1;
+    p->swimmer_shortcut = 20;
+    p->swimmer_water_slow = 0.4f;
+}
+
 struct CrowdEventsTest : TickFixture {
     void SetUp() override {
         TickFixture::SetUp();
@@ -334,15 +347,7 @@ TEST_F(CrowdEventsTest, SwimmerCrossesTheRiverWalkersCannot) {
     buildings_grid_alloc(&buildings, world);
     for (i64 y = 0; y < buildings.rows; y++)
         for (i64 x = 50; x < 65; x++) buildings.cells[(size_t)(y * buildings.cols + x)] = Cell_Water;  // 100..130 m
-    p.zombie_speed = 30;
-    p.horde_coordination = 0.85f;
-    p.flow_strength = 1;
-    p.flow_cell_size = 12;
-    p.flow_rebuild_seconds = 0.5f;
-    p.swimmer_field_cell = 8;
-    p.swimmer_field_seconds = 1;
-    p.swimmer_shortcut = 20;
-    p.swimmer_water_slow = 0.4f;
+    swim_params(&p, 30);
     for (i64 k = 0; k < 4; k++) add({220, 20 + 12 * (f32)k}, Kind::Civilian);
     i64 swimmer = zombie({60, 40}), walker = zombie({60, 30});
     units.dirs[row(swimmer)] = units.dirs[row(walker)] = {1, 0};
@@ -385,16 +390,8 @@ TEST_F(CrowdEventsTest, SwimmerPressedIntoWallsInTheWaterGoesIntoRecovery) {
         fine(58, y, Cell_Wall);                                // 116..118 m
     }
     for (i64 x = 50; x < 58; x++) fine(x, 18, Cell_Wall), fine(x, 22, Cell_Wall);  // a channel 38..44 m
-    p.zombie_speed = 20;
+    swim_params(&p, 20);
     p.zombie_move_every = 4;
-    p.horde_coordination = 0.85f;
-    p.flow_strength = 1;
-    p.flow_cell_size = 12;
-    p.flow_rebuild_seconds = 0.5f;
-    p.swimmer_field_cell = 8;
-    p.swimmer_field_seconds = 1;
-    p.swimmer_shortcut = 20;
-    p.swimmer_water_slow = 0.4f;
     ASSERT_EQ(p.swimmer_stall_seconds, 0.0f);
     for (i64 k = 0; k < 4; k++) add({220, 20 + 12 * (f32)k}, Kind::Civilian);
     i64 swimmer = zombie({60, 41});
@@ -475,15 +472,9 @@ u64 crowd_battle_hash(i64 threads) {
     p.zombie_hp = 10;
     p.mutated_hp_mult = 3;
     p.corpse_fade_seconds = 2;
-    p.zombie_speed = 24;
+    swim_params(&p, 24);
+    p.swimmer_water_slow = 0;  // swimmers keep their speed in the water here
     p.zombie_spacing = 1.2f;
-    p.horde_coordination = 0.85f;
-    p.flow_strength = 1;
-    p.flow_cell_size = 12;
-    p.flow_rebuild_seconds = 0.5f;
-    p.swimmer_field_cell = 8;
-    p.swimmer_field_seconds = 1;
-    p.swimmer_shortcut = 20;
     p.mosh_chance = 0.9f;
     p.mosh_check_seconds = 0.5f;
     p.mosh_max_zombies = 30;
