@@ -191,14 +191,15 @@ struct Zombie_Step {
     bool lod;        // a far level-of-detail zombie
     bool hunting;    // the move step's slide applies
     bool swimmer;
-    bool reaimed;    // it re-aimed by the hunt blend
+    bool reaimed;    // it re-aimed by the hunt blend or the swim rules
     bool reaim_tick = false;  // this is one of its re-aim ticks
 };
 
 // What a zombie's re-aim hands back, in registers (a record whose address
 // the call took went out a field at a time and came back whole, a load the
 // stores could not forward to): its new heading, whether it is on its re-aim
-// tick after all, and whether it re-aimed by the hunt blend.
+// tick after all, and whether it re-aimed by the hunt blend or the swim rules
+// (either way its move is then held to the stuck rule).
 struct Zombie_Aim {
     V2 heading;
     bool reaim_tick;

@@ -214,8 +214,10 @@ bool swimmer_heading(Move_Chunk& k, i64, V2 pos, V2 heading, V2* out) {
             V2 at, tgt;
             if (fd.found && hard_probe_clear(b, pos, fd.dir)) {
                 v = fd.dir;
-            } else if (flow_descend(f, s->sh_dist, b, pos, 1.0f, &at) && clear_segment(b, pos, at) &&
-                       v2_len2(at - pos) > 1e-12f) {
+            } else if (flow_descend(f, s->sh_dist, b, pos, 1.0f, &at) && v2_len2(at - pos) > 1e-12f &&
+                       !bldg_segment_blocked_walls(b, pos, at)) {
+                // The shore field runs through standing walls as the flow
+                // does: a crossing behind one is walked round, not leaned on.
                 v = v2_normalise(at - pos);
             } else if (flow_window_search(b, f, pos, (i32)sd, &at, &tgt)) {
                 v = at;

@@ -243,7 +243,7 @@ Zombie_Aim zombie_aim(Move_Chunk& k, i64 i, V2 pos, V2 heading, f32 contact, boo
     // No hunting: only the random turn moves it off its line.
     if (k.coord <= 0) return Zombie_Aim{heading, true, false};
     if (contact > 0) return Zombie_Aim{recovery_turn(k, pos, heading), true, false};
-    if (V2 sw; swimmer && swimmer_heading(k, i, pos, heading, &sw)) return Zombie_Aim{sw, true, false};
+    if (V2 sw; swimmer && swimmer_heading(k, i, pos, heading, &sw)) return Zombie_Aim{sw, true, true};
     return Zombie_Aim{hunt_blend(k, i, pos, heading, contact, A, mu, e), true, true};
 }
 

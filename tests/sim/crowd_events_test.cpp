@@ -8,6 +8,8 @@
 #include <vector>
 #include "sim/cure.h"
 #include "sim/explosive.h"
+#include "sim/flow.h"
+#include "sim/move_pass.h"
 #include "sim/moshpit.h"
 #include "sim/params.h"
 #include "sim/rally.h"
@@ -23,6 +25,19 @@
 #include "world/hazards.h"
 
 namespace {
+
+// A hunting horde with the flow field on and a fine swim field.
+void swim_params(Params* p, f32 zombie_speed) {
+    p->zombie_speed = zombie_speed;
+    p->horde_coordination = 0.85f;
+    p->flow_strength = 1;
+    p->flow_cell_size = 12;
+    p->flow_rebuild_seconds = 0.5f;
+    p->swimmer_field_cell = 8;
+    p->swimmer_field_seconds = 1;
+    p->swimmer_shortcut = 20;
+    p->swimmer_water_slow = 0.4f;
+}
 
 struct CrowdEventsTest : TickFixture {
     void SetUp() override {
@@ -332,15 +347,7 @@ TEST_F(CrowdEventsTest, SwimmerCrossesTheRiverWalkersCannot) {
     buildings_grid_alloc(&buildings, world);
     for (i64 y = 0; y < buildings.rows; y++)
         for (i64 x = 50; x < 65; x++) buildings.cells[(size_t)(y * buildings.cols + x)] = Cell_Water;  // 100..130 m
-    p.zombie_speed = 30;
-    p.horde_coordination = 0.85f;
-    p.flow_strength = 1;
-    p.flow_cell_size = 12;
-    p.flow_rebuild_seconds = 0.5f;
-    p.swimmer_field_cell = 8;
-    p.swimmer_field_seconds = 1;
-    p.swimmer_shortcut = 20;
-    p.swimmer_water_slow = 0.4f;
+    swim_params(&p, 30);
     for (i64 k = 0; k < 4; k++) add({220, 20 + 12 * (f32)k}, Kind::Civilian);
     i64 swimmer = zombie({60, 40}), walker = zombie({60, 30});
     units.dirs[row(swimmer)] = units.dirs[row(walker)] = {1, 0};
@@ -367,6 +374,75 @@ TEST_F(CrowdEventsTest, SwimmerCrossesTheRiverWalkersCannot) {
     i64 node = flow_node_at(&units.flow, {80, 40});
     EXPECT_NE(units.swim.sh_dist[(size_t)node], 0xFFFF);
     EXPECT_EQ(units.flow.dist[(size_t)node], 0xFFFF);
+}
+
+// A swimmer that steers by the swim rules is held to the stuck rule like a
+// hunter: swimming into a corner of walls in the river it stops getting
+// anywhere and goes into recovery (the stall watch is off here). It moves
+// every other tick, each move on a re-aim, so no bounce off the wall takes
+// it back between them.
+TEST_F(CrowdEventsTest, SwimmerPressedIntoWallsInTheWaterGoesIntoRecovery) {
+    world = {240, 80};
+    buildings_grid_alloc(&buildings, world);
+    auto fine = [&](i64 x, i64 y, u8 k) { buildings.cells[(size_t)(y * buildings.cols + x)] = k; };
+    for (i64 y = 0; y < buildings.rows; y++) {
+        for (i64 x = 50; x < 65; x++) fine(x, y, Cell_Water);  // 100..130 m
+        fine(58, y, Cell_Wall);                                // 116..118 m
+    }
+    for (i64 x = 50; x < 58; x++) fine(x, 18, Cell_Wall), fine(x, 22, Cell_Wall);  // a channel 38..44 m
+    swim_params(&p, 20);
+    p.zombie_move_every = 4;
+    ASSERT_EQ(p.swimmer_stall_seconds, 0.0f);
+    for (i64 k = 0; k < 4; k++) add({220, 20 + 12 * (f32)k}, Kind::Civilian);
+    i64 swimmer = zombie({60, 41});
+    units.dirs[row(swimmer)] = {1, 0};
+    make_swimmer((i64)row(swimmer), &p);
+    bool recovering = false;
+    f32 reach = 0;
+    for (i64 t = 0; t < 600 && !recovering; t++) {
+        ticks(1);
+        reach = std::max(reach, units.positions[row(swimmer)].x);
+        recovering = units.contact[row(swimmer)] > 0;
+    }
+    EXPECT_GT(reach, 101.0f);  // it got into the water
+    EXPECT_LT(reach, 116.0f);  // and no further than the wall
+    EXPECT_TRUE(recovering);
+}
+
+// On land, heading for the shore where its swim starts, a swimmer whose way
+// down the shore field is a crossing behind a standing wall does not take it
+// (the field, like the flow, runs through walls): with nothing else in reach
+// it keeps its heading.
+TEST_F(CrowdEventsTest, SwimmerBoundForTheShoreDoesNotWalkIntoAWall) {
+    world = {48, 48};
+    buildings_grid_alloc(&buildings, world);
+    auto fine = [&](i64 x, i64 y, u8 k) { buildings.cells[(size_t)(y * buildings.cols + x)] = k; };
+    for (i64 y = 6; y < 12; y++) fine(5, y, Cell_Wall);  // the east edge of flow cell (0, 1)
+    fine(8, 9, Cell_Building);                          // 10 m ahead: the field direction is not clear
+    Flow& f = units.flow;
+    flow_build(&f, &buildings, world, 12, nullptr, false);
+    Swim_Field& s = units.swim;
+    s.step = 2;
+    s.sh_dist.assign((size_t)f.n_nodes, 0xFFFF);
+    s.sh_dist[(size_t)flow_node_at(&f, {6, 18})] = 5;
+    s.sh_dist[(size_t)flow_node_at(&f, {18, 18})] = 4;
+    s.sh_gen = f.graph_gen;
+    s.sh_ready = true;
+    units.swimmer_count = 1;
+    p.flock_momentum = 0;
+    Move_Chunk k{};
+    k.u = &units;
+    k.b = &buildings;
+    k.flow = &f;
+    k.p = &p;
+    k.flow_on = true;
+    V2 out{0, 0};
+    ASSERT_TRUE(swimmer_heading(k, 0, {6, 18}, {0, 1}, &out));
+    EXPECT_EQ(out, (V2{0, 1}));
+    // With the wall gone the crossing is in the open and is taken.
+    for (i64 y = 6; y < 12; y++) fine(5, y, Cell_Open);
+    ASSERT_TRUE(swimmer_heading(k, 0, {6, 18}, {0, 1}, &out));
+    EXPECT_GT(out.x, 0.9f);
 }
 
 TEST_F(CrowdEventsTest, RallyCountsGunsNotMines) {
@@ -396,15 +472,9 @@ u64 crowd_battle_hash(i64 threads) {
     p.zombie_hp = 10;
     p.mutated_hp_mult = 3;
     p.corpse_fade_seconds = 2;
-    p.zombie_speed = 24;
+    swim_params(&p, 24);
+    p.swimmer_water_slow = 0;  // swimmers keep their speed in the water here
     p.zombie_spacing = 1.2f;
-    p.horde_coordination = 0.85f;
-    p.flow_strength = 1;
-    p.flow_cell_size = 12;
-    p.flow_rebuild_seconds = 0.5f;
-    p.swimmer_field_cell = 8;
-    p.swimmer_field_seconds = 1;
-    p.swimmer_shortcut = 20;
     p.mosh_chance = 0.9f;
     p.mosh_check_seconds = 0.5f;
     p.mosh_max_zombies = 30;
