@@ -25,13 +25,7 @@ bool explosive_detonate(V2, const Params* p) {
     f32 radius = p->explosive_blast_radius;
     if (!(radius > 0)) return true;
     i64 levelled = 0;
-    for (size_t k = first; k < u.explosive_blasts.size(); k++) {
-        V2 at = u.explosive_blasts[k];
-        if (u.hazards.spread.oil_cells >= 1) u.hazards.spread.ignites.push_back({at, radius, -1, Kill_Source::Oil, true});
-        if (u.blast_gas_seconds > 0 && !(u.blast_gas_world == V2{0, 0}))
-            hazard_add(&u.hazards, Haz_Kind::Gas, at, radius, u.blast_gas_seconds, u.blast_gas_world, -1,
-                       Kill_Source::Fire);
-    }
+    for (size_t k = first; k < u.explosive_blasts.size(); k++) blast_spark(u, u.explosive_blasts[k], radius, true);
     for (size_t k = first; k < u.explosive_blasts.size(); k++) {
         V2 at = u.explosive_blasts[k];
         Fall_Cause cause{};

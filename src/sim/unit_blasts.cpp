@@ -47,9 +47,6 @@ void unit_to_corpse(Units& u, i64 row, f32 fade, const Kind_Colors& colors) {
     clear_path(u.ids[r]);
 }
 
-namespace {
-
-// The oil spark and, when asked, the blast-gas cloud of one blast.
 void blast_spark(Units& u, V2 centre, f32 radius, bool lay_gas) {
     if (!(radius > 0)) return;
     if (u.hazards.spread.oil_cells > 0) u.hazards.spread.ignites.push_back({centre, radius, -1, Kill_Source::Oil, true});
@@ -57,6 +54,8 @@ void blast_spark(Units& u, V2 centre, f32 radius, bool lay_gas) {
         hazard_add(&u.hazards, Haz_Kind::Gas, centre, radius, u.blast_gas_seconds, u.blast_gas_world, -1,
                    Kill_Source::Fire);
 }
+
+namespace {
 
 // The units of one blast, without its spark or gas.
 Blast_Out blast_units_only(Units& u, V2 centre, f32 radius, f32 corpse_hp, f32 damage, const Blast_Opts& opts) {

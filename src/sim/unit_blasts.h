@@ -11,6 +11,8 @@
 // Turns a row into a corpse (fade seconds as its health): counters, zombie
 // deaths (reachable ones too) and mosh-pit membership follow. A corpse stays as it is.
 void unit_to_corpse(Units& u, i64 row, f32 fade, const Kind_Colors& colors);
+// The oil spark and, when asked, the blast-gas cloud of one blast.
+void blast_spark(Units& u, V2 centre, f32 radius, bool lay_gas);
 
 struct Blast_Out {
     i64 zombies = 0;    // zombies killed
