@@ -180,6 +180,12 @@ TEST_F(Bldg_View_Test, UnitsOnBuildingsAndTheAmmunitionDim) {
     std::vector<u32> t = pass();
     EXPECT_EQ(t[0], packed(k.col_garrison_roof)) << "no dim while planning";
     EXPECT_EQ(t[2], packed(k.col_class_armory)) << "a picked armory shows its class";
+    building_classes.bldg_pick[2] = (u8)Bldg_Ability::Police;  // a civic ability: no armory's
+    buildings.recolor.push_back(2);
+    EXPECT_EQ(pass()[2], packed(k.col_building)) << "a pick its class does not offer is no ability";
+    building_classes.bldg_pick[2] = 3;
+    buildings.recolor.push_back(2);
+    t = pass();
     EXPECT_EQ(t[3], packed(k.col_turret_roof));
 
     bldg_view_toggled = Bldg_View::Height;
