@@ -218,6 +218,11 @@ Step_Frame play_stepping(f32 dt, bool running) {
     Step_Frame f = sim_stepping_run(&sim_stepper, s, h);
     if (lockstep && s.running) coop_stall_update(f.wanted, f.owed, dt);
     if (bridge_gaps_changed) rebuild_bridge_gap_batch();
+    // Walls laid, worn or cut: the grid's cell views are built afresh.
+    if (buildings.barricades_dirty) {
+        buildings.barricades_dirty = false;
+        dev_state.debug_cells_rebuild = true;
+    }
     sim_after_steps();
     return f;
 }

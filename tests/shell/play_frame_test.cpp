@@ -343,4 +343,17 @@ TEST_F(PlayFrame, VeilUnderTheDeepViewsBuildingsOverTheFlatOnes) {
     EXPECT_LT(at(m, "buildings"), (i64)m.size());
 }
 
+// A wall change seen by the frame builds the grid's cell views afresh, once.
+TEST_F(PlayFrame, WallChangesRebuildTheCellViews) {
+    run();
+    dev_state.debug_cells_rebuild = false;
+    buildings.barricades_dirty = true;
+    play_stepping(1.0f / 60, false);
+    EXPECT_FALSE(buildings.barricades_dirty);
+    EXPECT_TRUE(dev_state.debug_cells_rebuild);
+    dev_state.debug_cells_rebuild = false;
+    play_stepping(1.0f / 60, false);
+    EXPECT_FALSE(dev_state.debug_cells_rebuild);
+}
+
 }  // namespace
