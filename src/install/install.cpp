@@ -282,12 +282,17 @@ i64 install_crowd_cap(const Install_Stage& in) {
 
 void set_playarea(std::span<const V2> points) { install_world.ring.assign(points.begin(), points.end()); }
 
-void buildings_max_hp_refill() {
+void buildings_max_hp_sync() {
+    if (buildings_max_hp_current()) return;
     std::vector<u16> heights;
     heights.reserve(install_world.building_info.size());
     for (const Building_Info& bi : install_world.building_info) heights.push_back(bi.height_dm);
-    buildings.max_hp_config_loads = -1;
     buildings_max_hp_fill(heights);
+}
+
+void buildings_max_hp_refill() {
+    buildings.max_hp_config_loads = -1;
+    buildings_max_hp_sync();
 }
 
 void set_pending_map_path(const std::string& path) {

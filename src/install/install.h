@@ -22,6 +22,7 @@
 //   in_no_civ / round_half_up  the crowd's rules for a building's door and size
 //   set_playarea               replace the play-area ring
 //   buildings_max_hp_refill    the buildings' full health from the installed heights
+//   buildings_max_hp_sync      the same, only when the configuration or the buildings changed
 //
 // The world the install builds lives in `buildings` (world/buildings.h),
 // `units` (sim/units.h) and `install_world` below.
@@ -201,6 +202,10 @@ void set_playarea(std::span<const V2> points);
 // Every building's full health filled again from install_world.building_info's
 // heights (after the install, or after a height was edited).
 void buildings_max_hp_refill();
+// The same when the configuration was reloaded or the building list changed
+// since the last fill (the generated city rebuilt); nothing otherwise. The
+// frame calls it every frame.
+void buildings_max_hp_sync();
 // Also forgets any bake source set below.
 void set_pending_map_path(const std::string& path);
 // For a map with no pending path (a place load): the file that holds it as

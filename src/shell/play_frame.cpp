@@ -580,6 +580,8 @@ void play_frame(f32 dt) {
     }
     fire_cooldowns_take();
     if (map_install_steps()) return;
+    // Building health follows a reloaded configuration and a rebuilt city.
+    buildings_max_hp_sync();
     // The DEBRIEF card a RETRY asked for, once the READY plan stands again.
     if (!stage_flow.relay_pending) tips_debrief_build();
     perftest_frame();
