@@ -145,8 +145,9 @@ u32 bldg_view_tint(i64 i, const Bldg_Tint_Palette& P) {
         const Bldg_Unit_Marks& m = bldg_unit_marks;
         const u8 level = mark_at(m.garrison_level, i), tower = mark_at(m.tower, i);
         const bool plain_view = bldg_view == Bldg_View::None || bldg_view == Bldg_View::Height;
-        const std::vector<u8>& picks = building_classes.bldg_pick;
-        const bool picked = i < (i64)picks.size() && picks[(size_t)i] != 0;
+        // A pick byte its class does not offer (left from classes matched
+        // afresh) is no ability and shows nothing.
+        const bool picked = bldg_ability_of(i) != Bldg_Ability::None;
         if (level >= 2) r = P.roof[1];
         else if (level == 1) r = P.roof[0];
         else if (tower >= 1 && tower <= 8) r = P.roof[tower + 1];

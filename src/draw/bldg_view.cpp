@@ -17,7 +17,11 @@
 #include "lang/lang.h"
 #include "state/player_settings.h"
 #include "planning/building_classes.h"
+#include "planning/bldg_table.h"
 #include "planning/garrison.h"
+#include "planning/placed_units.h"
+#include "planning/unit_price.h"
+#include "coop/coop_owned.h"
 #include "render/gfx.h"
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
@@ -110,19 +114,29 @@ void bldg_owner_marks(Bldg_Tint_Palette* P) {
     P->klass[(size_t)Bldg_Class::Trade] = rgba8_pack(k.col_class_trade);
     P->owners.clear();
     if (bldg_view == Bldg_View::Ownership) {
-        // Every building held by a placed unit or picked for an ability is
-        // the local player's until the co-op spots tell the partner's apart.
+        // Each building a placed unit holds, then each picked special building
+        // no unit holds: the local player's, or the partner's when the co-op
+        // spots say so.
         const size_t n = buildings.rects.size();
         P->owners.assign(n, 0);
-        const Bldg_Unit_Marks& m = bldg_unit_marks;
-        for (size_t i = 0; i < n; ++i) {
-            const bool held = (i < m.garrison_level.size() && m.garrison_level[i] != 0) || (i < m.tower.size() && m.tower[i] != 0);
-            if (held) P->owners[i] = 1;
+        const bool linked = coop_state.phase == Coop_Phase::Connected;
+        auto owner = [&](V2 p, Coop_Spot_Kind kind) -> u8 { return !linked || coop_spot_mine(p, kind) ? 1 : 2; };
+        sync_placed_units();
+        for (i64 i : placed_units) {
+            if (i < 0 || i >= units.count) continue;
+            const Kind k = units.kinds[(size_t)i];
+            i64 b = -1;
+            if (k == Kind::Garrison) {
+                if (std::optional<Garrison_Post> post = garrison_of_unit(i)) b = post->bldg;
+            } else if (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Nest) {
+                b = bldg_at_stand_point(units.positions[(size_t)i]);
+            }
+            if (b >= 0 && (size_t)b < n) P->owners[(size_t)b] = owner(units.positions[(size_t)i], Coop_Spot_Kind::Unit);
         }
-        const std::vector<u8>& picks = building_classes.bldg_pick;
         for (i32 b : building_classes.special_list)
-            if (b >= 0 && (size_t)b < n && (size_t)b < picks.size() && picks[(size_t)b] != 0 && P->owners[(size_t)b] == 0)
-                P->owners[(size_t)b] = 1;
+            if (b >= 0 && (size_t)b < n && P->owners[(size_t)b] == 0 && bldg_ability_of(b) != Bldg_Ability::None &&
+                (size_t)b < building_classes.bldg_pick.size() && building_classes.bldg_pick[(size_t)b] != 0)
+                P->owners[(size_t)b] = owner(bldg_stand(b), Coop_Spot_Kind::Pick);
     }
     const f32 dim = bldg_view == Bldg_View::Classes ? std::clamp(k.class_view_unit_dim, 0.0f, 1.0f) : 1.0f;
     const f32* roofs[10] = {k.col_garrison_roof, k.col_garrison_roof_stacked, k.col_sniper_roof, k.col_mortar_roof,

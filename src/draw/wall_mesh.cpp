@@ -17,7 +17,9 @@
 #include "state/camera_view.h"
 #include "state/input_state.h"
 #include "state/dev_state.h"
+#include "state/selection.h"
 #include "world/walls.h"
+#include "zones/ammo.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
 #include "zones/wall_weakest.h"
@@ -256,7 +258,17 @@ void append_wall(const Barricade& w, bool hovered, f32 height, std::vector<Wall_
     }
     base[3] = 1;
     const u32 wall_c = pack_color(base), gate_c = pack_color(k.col_gate);
+    // The walls of a selected zone are drawn whole in the selection colour.
+    const std::vector<Safe_Zone>& zones = zone_state.zones;
+    bool selected = false;
+    for (i64 z : selection.zones)
+        if (z >= 0 && z < (i64)zones.size() && wall_on_zone(w, zones[(size_t)z])) selected = true;
+    const u32 selected_c = with_alpha(pack_color(k.col_selection), 1);
     for (size_t i = 0; i < w.cells.size(); ++i) {
+        if (selected) {
+            (*colours)[i] = selected_c;
+            continue;
+        }
         const f32 hp = i < w.cell_hp.size() ? w.cell_hp[i] : 0.0f;
         const f32 s = w.full_hp <= 0 ? 1.0f : std::clamp(hp / w.full_hp, 0.0f, 1.0f);
         const f32 alpha = 0.2f + 0.8f * s;
@@ -402,14 +414,13 @@ void soft_disc(V2 c, f32 r, u32 colour, f32 alpha) {
     }
 }
 
-// One of the safe-area regions round the cell was breached.
-bool cell_region_breached(const Buildings& B, i64 cell) {
+// One of the safe-area regions of the open areas round the cell was breached.
+bool cell_region_breached(i64 cell) {
     const Zone_State& zs = zone_state;
-    const V2 c = cell_centre(B, cell);
-    const f32 cs = B.cell_size;
-    const V2 around[4] = {{c.x + cs, c.y}, {c.x - cs, c.y}, {c.x, c.y + cs}, {c.x, c.y - cs}};
-    for (V2 p : around) {
-        const i32 r = safezone_region_at(p);
+    i32 labels[8];
+    const i64 n = cell_open_regions(cell, labels);
+    for (i64 i = 0; i < n; ++i) {
+        const i32 r = labels[i];
         if (r >= 0 && r < (i32)zs.region_breached.size() && zs.region_breached[(size_t)r]) return true;
     }
     return false;
@@ -440,7 +451,7 @@ void weak_glows(f64 t) {
                 break;
             }
         if (first_low == w.cells.size()) continue;
-        if (breach_check && cell_region_breached(B, w.cells[first_low])) continue;
+        if (breach_check && cell_region_breached(w.cells[first_low])) continue;
         auto glow = [&](size_t i) {
             const f32 s = share(i);
             const f32 d = 1 - s / L;

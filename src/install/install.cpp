@@ -29,11 +29,6 @@
 Install_World install_world;
 Install_State install_state;
 
-bool install_under_way() {
-    const Install_State& st = install_state;
-    return st.pending_present || st.loading_request || st.job || st.restore_request;
-}
-
 const char* const install_timed_names[INSTALL_TIMED_STEPS] = {
     "crop", "bake", "grid", "tables", "water", "ground", "fields", "crowd",
 };
@@ -287,18 +282,17 @@ i64 install_crowd_cap(const Install_Stage& in) {
 
 void set_playarea(std::span<const V2> points) { install_world.ring.assign(points.begin(), points.end()); }
 
-void buildings_max_hp_refill() {
+void buildings_max_hp_sync() {
+    if (buildings_max_hp_current()) return;
     std::vector<u16> heights;
     heights.reserve(install_world.building_info.size());
     for (const Building_Info& bi : install_world.building_info) heights.push_back(bi.height_dm);
-    buildings.max_hp_config_loads = -1;
     buildings_max_hp_fill(heights);
 }
 
-void buildings_max_hp_follow() {
-    const Buildings& b = buildings;
-    if (b.max_hp_config_loads == config_generation && b.max_hp.size() == b.rects.size()) return;
-    buildings_max_hp_refill();
+void buildings_max_hp_refill() {
+    buildings.max_hp_config_loads = -1;
+    buildings_max_hp_sync();
 }
 
 void set_pending_map_path(const std::string& path) {

@@ -22,7 +22,7 @@
 //   in_no_civ / round_half_up  the crowd's rules for a building's door and size
 //   set_playarea               replace the play-area ring
 //   buildings_max_hp_refill    the buildings' full health from the installed heights
-//   buildings_max_hp_follow    the same after a configuration load, once a frame
+//   buildings_max_hp_sync      the same, only when the configuration or the buildings changed
 //
 // The world the install builds lives in `buildings` (world/buildings.h),
 // `units` (sim/units.h) and `install_world` below.
@@ -189,11 +189,6 @@ struct Install_State {
     bool restore_dead_ground_due = false; // the battle had changed buildings: the dead ground drawn afresh
 };
 extern Install_State install_state;
-// A map install is under way: from a stage start's PLAY (a map pending, the
-// loading screen asked for) until its job has handed the world over, or a
-// retry's world snapshot waits to be restored. All the while the board is not
-// yet the plan of the stage being planned.
-bool install_under_way();
 
 struct Install_Job {
     Osm_Map* map = nullptr;
@@ -207,9 +202,10 @@ void set_playarea(std::span<const V2> points);
 // Every building's full health filled again from install_world.building_info's
 // heights (after the install, or after a height was edited).
 void buildings_max_hp_refill();
-// The same, only when the configuration was loaded again since the last fill
-// (a hot reload's building_hp): once per stepping frame.
-void buildings_max_hp_follow();
+// The same when the configuration was reloaded or the building list changed
+// since the last fill (the generated city rebuilt); nothing otherwise. The
+// frame calls it every frame.
+void buildings_max_hp_sync();
 // Also forgets any bake source set below.
 void set_pending_map_path(const std::string& path);
 // For a map with no pending path (a place load): the file that holds it as

@@ -23,6 +23,7 @@
 #include "render/batches.h"
 #include "render/bldg3d.h"
 #include "sim/sim_driver.h"
+#include "state/dev_state.h"
 #include "shell/loading_screen.h"
 
 #include <chrono>
@@ -36,6 +37,8 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
         case 0:  // water: the quads to draw, the depth map moves into the world, the level texture
             // A city generated ahead of the map gets its meshes first, as the map's replace them.
             world_follow_pending();
+            // A new grid: the cell and walkable views are built afresh.
+            dev_state.debug_cells_rebuild = true;
             // The last world's broken bridge spans are no longer drawn.
             mesh_release(&world_meshes.bridge_gaps);
             bridge_gaps_changed = false;
@@ -95,6 +98,7 @@ void restored_draw(bool dead_ground_redo) {
     rebuild_bridge_gap_batch();
     bridge_gaps_changed = false;
     if (dead_ground_redo) dead_ground.rebuild_all = true;
+    dev_state.debug_cells_rebuild = true;
 }
 
 // One frame step of a staged install whose computing is done; true when the last ran.
@@ -130,6 +134,7 @@ void world_follow_pending() {
     if (cb.meshes_due) {
         cb.meshes_due = false;
         world_meshes_city(cb.city.size, cb.city.blocks, cb.city.buildings);
+        dev_state.debug_cells_rebuild = true;
     }
     if (install_state.restore_draw_due) restored_draw(install_state.restore_dead_ground_due);
 }

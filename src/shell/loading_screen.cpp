@@ -68,11 +68,11 @@ bool install_closing_frame() {
         return true;
     }
     if (install_closing == 1) {
-        // The meshes a tilted or shadowed view needs, built behind the loading screen.
+        // The meshes a deep (tilted or perspective) or shadowed view needs,
+        // built behind the loading screen.
         Camera_View view = camera_view_build();
-        bool shadows = config.view3d_shadows && view_shadow().strength > 0 && !buildings.rects.empty();
-        if (view.tilted || shadows) b3d_build_geometry();
-        if (view.tilted && install_world.installed_map) water_banks_sync();
+        if (view.deep || b3d_active()) b3d_build_geometry();
+        if (view.deep && install_world.installed_map) water_banks_sync();
         install_closing = 2;
         loading_screen_draw();
         return true;

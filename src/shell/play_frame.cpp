@@ -214,13 +214,18 @@ Step_Frame play_stepping(f32 dt, bool running) {
     s.pace = lockstep ? coop_pace() : 1.0f;
     s.ahead_limit = lockstep ? coop_ahead_limit() : -1;
     if (s.running) pf.step_params = params_from_config();
-    // A configuration loaded since the last frame gives the buildings their
-    // full health anew before the next half-step reads it.
-    buildings_max_hp_follow();
+    // A configuration loaded since the last frame, or a rebuilt city, gives
+    // the buildings their full health anew before the next half-step reads it.
+    buildings_max_hp_sync();
     Step_Hooks h = {hook_now, hook_half_step, hook_half_done, hook_playing, nullptr};
     Step_Frame f = sim_stepping_run(&sim_stepper, s, h);
     if (lockstep && s.running) coop_stall_update(f.wanted, f.owed, dt);
     if (bridge_gaps_changed) rebuild_bridge_gap_batch();
+    // Walls laid, worn or cut: the grid's cell views are built afresh.
+    if (buildings.barricades_dirty) {
+        buildings.barricades_dirty = false;
+        dev_state.debug_cells_rebuild = true;
+    }
     sim_after_steps();
     return f;
 }

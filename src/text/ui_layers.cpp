@@ -116,7 +116,9 @@ std::array<f32, 3> badge_meter_colour(Badge badge) {
 void ui_pin_dot(f32 cx, f32 cy, f32 r, Badge badge) {
     std::array<f32, 3> face = badge_meter_colour(badge);
     ui_disc(cx, cy, r, ui_pack_color(0.45f * face[0], 0.45f * face[1], 0.45f * face[2], 1));
-    if (badge == Badge::None || (u8)badge > (u8)Badge::Ruby) {
+    // Only the empty badge has the dark face; a value past the known badges
+    // is a grey pin with its face and highlight.
+    if (badge == Badge::None) {
         ui_disc(cx, cy, r - 2.5f, 23u | (26u << 8) | (33u << 16) | (255u << 24));
         return;
     }

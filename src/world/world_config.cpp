@@ -4,9 +4,14 @@
 #include "world/buildings.h"
 #include "world/gates.h"
 
+bool buildings_max_hp_current() {
+    const Buildings& b = buildings;
+    return config_generation == b.max_hp_config_loads && b.max_hp.size() == b.rects.size();
+}
+
 void buildings_max_hp_fill(std::span<const u16> heights) {
     Buildings* b = &buildings;
-    if (config_generation == b->max_hp_config_loads && b->max_hp.size() == b->rects.size()) return;
+    if (buildings_max_hp_current()) return;
     World_Params p;
     p.building_hp = config.building_hp;
     p.building_hp_per_m = config.building_hp_per_m;

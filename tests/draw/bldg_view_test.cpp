@@ -17,6 +17,7 @@
 #include "input/tool_state.h"
 #include "input/toolbar.h"
 #include "install/install.h"
+#include "state/coop_state.h"
 #include "state/player_settings.h"
 #include "planning/building_classes.h"
 #include "planning/garrison.h"
@@ -181,6 +182,12 @@ TEST_F(Bldg_View_Test, UnitsOnBuildingsAndTheAmmunitionDim) {
     std::vector<u32> t = pass();
     EXPECT_EQ(t[0], packed(k.col_garrison_roof)) << "no dim while planning";
     EXPECT_EQ(t[2], packed(k.col_class_armory)) << "a picked armory shows its class";
+    building_classes.bldg_pick[2] = (u8)Bldg_Ability::Police;  // a civic ability: no armory's
+    buildings.recolor.push_back(2);
+    EXPECT_EQ(pass()[2], packed(k.col_building)) << "a pick its class does not offer is no ability";
+    building_classes.bldg_pick[2] = 3;
+    buildings.recolor.push_back(2);
+    t = pass();
     EXPECT_EQ(t[3], packed(k.col_turret_roof));
 
     bldg_view_toggled = Bldg_View::Height;
@@ -202,6 +209,33 @@ TEST_F(Bldg_View_Test, UnitsOnBuildingsAndTheAmmunitionDim) {
     game_status.game_state = Game_State::Planning;
     garrison_state = Garrison_State{};
     units_reset();
+}
+
+// The OWNERSHIP view in a connected session: a picked special building is
+// the partner's when the co-op spots list its pick, the local player's
+// otherwise; a building with no pick and no unit owns nothing.
+TEST_F(Bldg_View_Test, OwnershipTellsThePartnersPicksApart) {
+    const Config& k = config;
+    install_world.table.stand = {{5, 5}, {25, 5}, {45, 5}, {65, 5}};
+    building_classes.special_list = {1, 2, 3};
+    building_classes.bldg_pick = {0, 0, (u8)Bldg_Ability::Speed, 0};
+    coop_state.phase = Coop_Phase::Connected;
+    coop_state.side = Side::Host;
+    coop_state.owned_spots = {{{45, 5}, Coop_Spot_Kind::Pick}};
+    bldg_view_toggled = Bldg_View::Ownership;
+    std::vector<u32> t = pass();
+    ASSERT_EQ(bldg_view, Bldg_View::Ownership);
+    EXPECT_EQ(t[2], packed(k.col_coop_guest)) << "the guest's pick, seen by the host";
+    EXPECT_EQ(t[3], packed(k.col_class_view_other)) << "a medic with nothing picked owns nothing";
+    // Seen by the guest, the same pick is its own.
+    coop_state.side = Side::Guest;
+    buildings.colors_dirty = true;
+    t = pass();
+    EXPECT_EQ(t[2], packed(k.col_coop_guest));
+    coop_state.owned_spots.clear();
+    buildings.colors_dirty = true;
+    EXPECT_EQ(pass()[2], packed(k.col_coop_host)) << "a pick the spots do not list is the host's";
+    coop_state = Coop_State{};
 }
 
 TEST_F(Bldg_View_Test, MapMeshTakesTheTintsPerVertex) {

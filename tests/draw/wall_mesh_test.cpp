@@ -12,9 +12,12 @@
 #include "input/hover.h"
 #include "install/install.h"
 #include "render/log_fixture.h"
+#include "state/selection.h"
 #include "world/buildings.h"
 #include "world/walls.h"
+#include "zones/ammo.h"
 #include "zones/safezone.h"
+#include "zones/zone_fixture.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ struct Wall_Mesh : Log_Gfx {
         buildings_free(&buildings);
         zone_state = Zone_State{};
         hover_state = Hover_State{};
+        selection = Selection{};
         Log_Gfx::TearDown();
     }
     // A wall from (10, 11) to (50, 11) of the given level, every cell at
@@ -131,6 +135,29 @@ TEST_F(Wall_Mesh, PrismsSinkWithHealthAndTheHoveredOutlineLiftsIntoItsOwnBatch) 
     EXPECT_TRUE(wall_outline_batch.positions.empty());
 }
 
+// A selected zone's walls are drawn whole in the selection colour, worn
+// cells too; the hovered lightening gives way to it.
+TEST_F(Wall_Mesh, SelectedZonesWallsTakeTheSelectionColour) {
+    Barricade w = wall(3, 0, 0);
+    w.cell_hp[0] = 40;
+    buildings.barricades = {w};
+    zone_state.zones.push_back({{{10, 11}, {50, 11}, {30, 30}}, {1, 1, 1}});
+    selection.zones = {0};
+    const u32 sel = (pack_color(config.col_selection) & 0xFFFFFFu) | 0xFF000000u;
+    for (i64 hovered : {-1, 0}) {
+        hover_state.zone_hovered = hovered;
+        wall_verts_build(0);
+        ASSERT_GE(fill_batch.positions.size(), 6 * w.cells.size());  // the bands, then the hovered outline
+        for (size_t v = 0; v < 6 * w.cells.size(); ++v) EXPECT_EQ(fill_batch.colors[v], sel) << v;
+    }
+    // Another zone selected: the wall keeps its own colours.
+    hover_state.zone_hovered = -1;
+    selection.zones = {1};
+    wall_verts_build(0);
+    EXPECT_EQ(fill_batch.colors[0] >> 24, 133u);
+    EXPECT_NE(fill_batch.colors[6], sel);
+}
+
 TEST_F(Wall_Mesh, WeakGlowsPerWindowAndBreachRings) {
     Barricade w = wall(1, 0, 0);
     ASSERT_GE(w.cells.size(), 20u);
@@ -157,6 +184,44 @@ TEST_F(Wall_Mesh, WeakGlowsPerWindowAndBreachRings) {
     const f32 r = std::sqrt(v2_len2(fill_batch.positions[1] - V2{20, 20}));
     EXPECT_NEAR(r, 30.0f + 1.0f, 1e-3f);
     game_status.game_state = Game_State::Planning;
+}
+
+// A worn wall of a breached region gets no glow; the regions looked at are
+// those of the open areas round its first worn cell, so a wall backed on the
+// inside by a building (no open ground of the region beside it) still glows.
+struct Wall_Glow_Board : Zone_Board {};
+
+TEST_F(Wall_Glow_Board, BreachedRegionsWallsGlowOnlyWhereTheRegionIsOpenBesideThem) {
+    add(square(40, 40, 120, 120), {}, true);
+    safezone_refresh();
+    ASSERT_EQ(zone_state.region_count, 1);
+    game_status.game_state = Game_State::Playing;
+    zone_state.breach_tracking = true;
+    zone_state.region_breached.assign(1, 0);
+    // The north wall (y = 40 m) worn below the glow line.
+    Barricade* north = nullptr;
+    for (Barricade& w : buildings.barricades)
+        if (std::fabs(w.a.y - 40) < 0.1f && std::fabs(w.b.y - 40) < 0.1f) north = &w;
+    ASSERT_NE(north, nullptr);
+    ASSERT_FALSE(north->cells.empty());
+    // Its second half worn below the glow line, away from the corners.
+    const size_t mid = north->cells.size() / 2;
+    for (size_t i = mid; i < north->cell_hp.size(); ++i) north->cell_hp[i] = north->full_hp * 0.2f;
+    breach_marks_verts(0);
+    EXPECT_FALSE(fill_batch.positions.empty()) << "a worn wall of a holding region glows";
+
+    zone_state.region_breached[0] = 1;
+    breach_marks_verts(0);
+    EXPECT_TRUE(fill_batch.positions.empty()) << "its region breached: no glow";
+
+    // Buildings fill the inside beside the first worn cell.
+    const i64 first = north->cells[mid];
+    for (i64 dx = -1; dx <= 1; ++dx) buildings.cells[(size_t)(first + buildings.cols + dx)] = Cell_Building;
+    i32 labels[8];
+    const i64 n = cell_open_regions(first, labels);
+    for (i64 i = 0; i < n; ++i) ASSERT_NE(labels[i], 0) << "the region is not open beside the cell";
+    breach_marks_verts(0);
+    EXPECT_FALSE(fill_batch.positions.empty());
 }
 
 }  // namespace

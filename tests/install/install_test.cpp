@@ -12,6 +12,7 @@
 #include "draw/world_meshes.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
+#include "state/dev_state.h"
 #include "campaign/planning_reset.h"
 #include "install_fixture.h"
 #include "planning/bldg_table.h"
@@ -357,7 +358,9 @@ TEST_F(Install_Fixture, SecondInstallOrRestoreDuringABattleLeavesNoBattleState) 
 // at once, while the drawing's share (the bridge gaps, the dead ground the
 // battle changed) waits for the shell's next step, and happens once.
 TEST_F(Install_Fixture, RestoreOutsideTheDriveLeavesTheDrawingToTheNextStep) {
+    dev_state.debug_cells_rebuild = false;
     install(path);
+    EXPECT_TRUE(dev_state.debug_cells_rebuild) << "a new grid's debug views are built afresh";
     i64 seeded = units.n_civilian;
     battle_under_way();
     dead_ground.rebuild_all = false;
@@ -369,9 +372,11 @@ TEST_F(Install_Fixture, RestoreOutsideTheDriveLeavesTheDrawingToTheNextStep) {
     EXPECT_TRUE(install_state.restore_draw_due);
     EXPECT_TRUE(bridge_gaps_changed);
     EXPECT_FALSE(dead_ground.rebuild_all);
+    dev_state.debug_cells_rebuild = false;
     world_follow_pending();
     expect_fresh_planning(seeded);
     EXPECT_TRUE(dead_ground.rebuild_all);
+    EXPECT_TRUE(dev_state.debug_cells_rebuild) << "the grid's debug views are built afresh";
     EXPECT_FALSE(install_state.restore_draw_due);
     dead_ground.rebuild_all = false;
     world_follow_pending();
@@ -590,15 +595,15 @@ TEST(BuildingsMaxHp, FollowsAConfigurationLoad) {
     config.building_hp = 50;
     config.building_hp_per_m = 2;
     config_generation++;
-    buildings_max_hp_follow();
+    buildings_max_hp_sync();
     ASSERT_EQ(buildings.max_hp.size(), 2u);
     EXPECT_FLOAT_EQ(buildings.max_hp[0], 70);
     EXPECT_FLOAT_EQ(buildings.max_hp[1], 110);
     config.building_hp = 200;
-    buildings_max_hp_follow();  // no load since: kept
+    buildings_max_hp_sync();  // no load since: kept
     EXPECT_FLOAT_EQ(buildings.max_hp[0], 70);
     config_generation++;
-    buildings_max_hp_follow();
+    buildings_max_hp_sync();
     EXPECT_FLOAT_EQ(buildings.max_hp[0], 220);
     EXPECT_FLOAT_EQ(buildings.max_hp[1], 260);
     buildings_free(&buildings);

@@ -3,6 +3,7 @@
 #include "campaign/planning_reset.h"
 #include "install/procedural.h"
 #include "shell/install_frame.h"
+#include "state/dev_state.h"
 
 TEST(ProceduralCity, Layout) {
     City c = city_generate(24, 24, 120, 30, 0.55f);
@@ -45,8 +46,10 @@ TEST_F(Install_Fixture, FreshPlanningOnTheGeneratedCity) {
     EXPECT_TRUE(city_built.meshes_due);
     EXPECT_EQ(city_built.city.buildings.size(), buildings.rects.size());
     EXPECT_EQ(city_built.city.size.x, install_world.world_size.x);
+    dev_state.debug_cells_rebuild = false;
     world_follow_pending();
     EXPECT_FALSE(city_built.meshes_due);
+    EXPECT_TRUE(dev_state.debug_cells_rebuild) << "the new grid's debug views are built afresh";
     config.building_density = 0;
     rebuild_city_rects();
     for (u8 c : buildings.cells) EXPECT_NE(c, Cell_Building);

@@ -85,4 +85,30 @@ TEST_F(LoadingScreen, CityStandsUpInTheDeepViewAndCastsShadows) {
     }
 }
 
+// The last frames build the standing city for a deep view whether it is
+// tilted or a perspective camera looking straight down.
+TEST_F(LoadingScreen, LastFramesBuildTheCityForAnyDeepView) {
+    struct Case {
+        const char* what;
+        f32 fov, tilt;
+        bool built;
+    } cases[] = {
+        {"flat", 0, 0, false},
+        {"tilted", 0, 0.6f, true},
+        {"perspective, straight down", 60, 0, true},
+    };
+    const f32 fov = config.camera_fov;
+    for (const Case& c : cases) {
+        b3d_release();
+        config.view3d_shadows = false;
+        config.camera_fov = c.fov;
+        camera.tilt = camera.tilt_target = c.tilt;
+        ASSERT_EQ(camera_view_build().deep, c.built) << c.what;
+        install_closing = 1;
+        EXPECT_TRUE(install_closing_frame()) << c.what;
+        EXPECT_EQ(b3d.built, c.built) << c.what;
+    }
+    config.camera_fov = fov;
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "state/dev_state.h"
 #include "draw/view_matrix.h"
 #include "draw/world_meshes.h"
+#include "install/install.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
 #include "render/log_fixture.h"
@@ -379,6 +380,40 @@ TEST_F(PlayFrame, LoadingScreenShowsTheBuildingsAsThePlanningViewWill) {
     install_closing = 0;
     b3d_release();
     w = Install_World{};
+}
+
+// A wall change seen by the frame builds the grid's cell views afresh, once.
+TEST_F(PlayFrame, WallChangesRebuildTheCellViews) {
+    run();
+    dev_state.debug_cells_rebuild = false;
+    buildings.barricades_dirty = true;
+    play_stepping(1.0f / 60, false);
+    EXPECT_FALSE(buildings.barricades_dirty);
+    EXPECT_TRUE(dev_state.debug_cells_rebuild);
+    dev_state.debug_cells_rebuild = false;
+    play_stepping(1.0f / 60, false);
+    EXPECT_FALSE(dev_state.debug_cells_rebuild);
+}
+
+// The buildings' full health follows a reloaded configuration and a new
+// building list (the generated city rebuilt) from the next frame on.
+TEST_F(PlayFrame, BuildingHealthFollowsTheConfigurationAndTheBuildings) {
+    const std::vector<Building_Info> info = install_world.building_info;
+    install_world.building_info.clear();
+    const std::vector<Rect> rects = {{{0, 0}, {10, 10}}, {{20, 0}, {30, 10}}};
+    buildings_setup_meta(&buildings, rects);
+    run();
+    const f32 h = std::clamp(config.view3d_unknown_height, 0.5f, 1000.0f);
+    ASSERT_EQ(buildings.max_hp.size(), 2u);
+    EXPECT_FLOAT_EQ(buildings.max_hp[1], h * std::max(config.building_hp_per_m, 0.0f) + config.building_hp);
+    const f32 hp = config.building_hp;
+    config.building_hp = hp + 50;
+    config_generation += 1;  // a reload
+    run();
+    EXPECT_FLOAT_EQ(buildings.max_hp[1], h * std::max(config.building_hp_per_m, 0.0f) + hp + 50);
+    config.building_hp = hp;
+    config_generation += 1;
+    install_world.building_info = info;
 }
 
 }  // namespace

@@ -147,6 +147,12 @@ TEST(Ui_Rects, DiscsPinsBoxesAndBatches) {
     ui_rects = {};
     ui_pin_dot(0, 0, 6, Badge::Gold);
     EXPECT_GT(ui_rects.rects.size(), none);  // ring, face and highlight
+    EXPECT_EQ(ui_rects.colors.back(), ui_pack_color(0.45f * 1.0f + 0.55f, 0.45f * 0.84f + 0.55f, 0.45f * 0.12f + 0.55f, 1));
+    ui_rects = {};
+    // A value past the known badges: the grey face, with face and highlight.
+    ui_pin_dot(0, 0, 6, (Badge)9);
+    EXPECT_GT(ui_rects.rects.size(), none);
+    EXPECT_EQ(ui_rects.colors.back(), ui_pack_color(0.45f * 0.32f + 0.55f, 0.45f * 0.34f + 0.55f, 0.45f * 0.4f + 0.55f, 1));
     ui_rects = {};
     f32 border[4] = {1, 0, 0, 1}, fill[4] = {0, 0, 1, 0.5f};
     ui_box_bordered(0, 0, 10, 20, border, fill);
