@@ -368,6 +368,43 @@ TEST(Settings_Screen, RevertOnlyWhileAFileCanStillBeFixed) {
     settings_page = Settings_Page{};
 }
 
+// The lone action buttons are at least 220 wide and otherwise the label + 24;
+// the Gameplay tab's reset buttons are the label + 40 at any length.
+TEST(Settings_Screen, ButtonWidthsFollowTheirLabels) {
+    settings_screen = Settings_Screen_State{};
+    settings_page = Settings_Page{};
+    player_settings = Player_Settings{};
+    config_defaults(config);
+    app_set_headless_size(1920, 1080);
+    struct Case {
+        Settings_Tab tab;
+        Menu_Act act;
+        const char* key;
+        f32 pad, least;
+    } cases[] = {
+        {Settings_Tab::Display, Menu_Act::Perf_Test, "settings.perf_test", 24, 220},
+        {Settings_Tab::Privacy, Menu_Act::Privacy_Policy, "usage.privacy_policy", 24, 220},
+        {Settings_Tab::Files, Menu_Act::Stock_Revert, "stock.revert", 24, 220},
+        {Settings_Tab::Gameplay, Menu_Act::Reset_Tutorial, "settings.reset_tutorial", 40, 0},
+    };
+    for (const Case& c : cases) {
+        for (size_t len : {4, 30}) {
+            const std::string label(len, 'W');
+            lang_table.texts[c.key] = std::make_unique<std::string>(label);
+            settings_page.tab = c.tab;
+            settings_widgets();
+            const Widget* found = nullptr;
+            for (const Widget& w : widgets)
+                if (w.act == c.act) found = &w;
+            ASSERT_TRUE(found) << c.key;
+            EXPECT_FLOAT_EQ(found->x1 - found->x0, std::max(c.least, label_width(label) + c.pad)) << c.key << " " << len;
+        }
+    }
+    lang_table = Lang_Table{};
+    app_set_headless_size(0, 0);
+    settings_page = Settings_Page{};
+}
+
 // The tab column fits the widest tab shown: a long Admin label widens it only
 // in developer mode, where the Admin tab is there to see.
 TEST(Settings_Screen, TabColumnFitsOnlyTheTabsShown) {
