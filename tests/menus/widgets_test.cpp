@@ -253,6 +253,27 @@ TEST_F(Confirm, PanelSizes) {
     EXPECT_FLOAT_EQ(l.bottom - l.y0, 306);
 }
 
+// A drawn body is offered the window less 64 across and what the texts, the
+// footer and 32 more leave of its height; the panel grows by its height and
+// is at least 48 wider than it.
+TEST_F(Confirm, DrawnBodyTakesTheRoomTheTextsLeave) {
+    static V2 offered;
+    open();
+    confirm_modal.footer = "Best today: none";
+    confirm_modal.body_size = [](V2 o) {
+        offered = o;
+        return V2{900, 300};
+    };
+    confirm_modal.body_draw = [](Ui_Rect_List*, f32, f32, f32, f32) {};
+    const Modal_Layout l = modal_layout_for({1280, 800});
+    EXPECT_EQ(l.cell, 16);
+    const f32 texts = 200 + 24 + 32;  // one footer line
+    EXPECT_FLOAT_EQ(offered.x, 1280 - 64);
+    EXPECT_FLOAT_EQ(offered.y, 800 - 24 - texts);
+    EXPECT_FLOAT_EQ(l.bottom - l.y0, texts + 300);
+    EXPECT_FLOAT_EQ(l.x1 - l.x0, 948);
+}
+
 // The dialog's lines stand as far apart as their letters are tall: in normal
 // text 1.5 cells, the body 38 below the title; in the largest text of a font
 // file every line moves down by the letters' growth, and the OK button stays
