@@ -19,6 +19,7 @@
 #include "core/game_status.h"
 #include "editor/editor_state.h"
 #include "menus/confirm.h"
+#include "menus/credits.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
@@ -424,6 +425,39 @@ TEST(Settings_Screen, ButtonWidthsFollowTheirLabels) {
     lang_table = Lang_Table{};
     app_set_headless_size(0, 0);
     settings_page = Settings_Page{};
+}
+
+// The credits take the largest text size whose BACK clears the hint line,
+// else the smallest; a narrow window stacks the map data under the people.
+TEST(Credits, ScaleFallsBackAndNarrowWindowsStack) {
+    lang_table = Lang_Table{};  // keys show as themselves
+    struct Case {
+        f32 w, h, scale;
+    } cases[] = {{1920, 700, 16}, {1920, 600, 12}, {1920, 300, 8}};
+    for (const Case& c : cases) {
+        const Credits_Layout l = credits_layout(c.w, c.h);
+        EXPECT_EQ(l.scale, c.scale) << c.h;
+        if (c.scale > 8) { EXPECT_LE(l.back_y1, c.h - 44) << c.h; }
+        EXPECT_FLOAT_EQ(l.back_y1 - l.back_y0, 36);
+    }
+    const Credits_Layout wide = credits_layout(4000, 1400), narrow = credits_layout(600, 1400);
+    ASSERT_FALSE(wide.lines.empty());
+    ASSERT_EQ(wide.lines.size(), narrow.lines.size());
+    const size_t people = 10;  // thirteen entries, three of them blank lines
+    const Credit_Line& people_last = narrow.lines[people - 1];
+    const Credit_Line& map_first = narrow.lines[people];
+    EXPECT_EQ(map_first.x, narrow.lines[0].x);
+    EXPECT_FLOAT_EQ(map_first.y, people_last.y + 25 + 25);  // one pitch past the block's end, plus 25
+    EXPECT_GT(wide.lines[people].x, wide.lines[0].x);
+    EXPECT_FLOAT_EQ(wide.lines[people].y, 160);
+}
+
+TEST(Credits, WrapCutsLongWordsAndDropsBlanks) {
+    EXPECT_TRUE(credit_wrap(10, "").empty());
+    EXPECT_TRUE(credit_wrap(10, "   ").empty());
+    EXPECT_EQ(credit_wrap(4, "abcdefghij"), (std::vector<std::string_view>{"abcd", "efgh", "ij"}));
+    EXPECT_EQ(credit_wrap(9, " one two three "), (std::vector<std::string_view>{"one two", "three"}));
+    EXPECT_EQ(credit_wrap(0, "ab"), (std::vector<std::string_view>{"a", "b"}));
 }
 
 // The tab column fits the widest tab shown: a long Admin label widens it only
