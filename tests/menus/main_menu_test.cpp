@@ -353,6 +353,22 @@ TEST_F(Main_Menu_Test, MapInfoLineWrapsInsteadOfBeingCut) {
     }
 }
 
+// Every info text may name the entry, its map file's stem and the map's size.
+TEST_F(Main_Menu_Test, MapInfoFillsTheNameTheStemAndTheSize) {
+    lang_table.texts["menu.map_info"] = std::make_unique<std::string>("{name}|{stem}|{w}|{h}|{buildings}");
+    Scenario_Entry e;
+    e.name = "Harbour";
+    e.map = "city";
+    e.width_m = 5240;
+    e.height_m = 3000;
+    e.buildings = 42;
+    e.map_present = true;
+    EXPECT_EQ(map_info_text(e), std::make_pair(std::string("Harbour|city|5.2|3.0|42"), false));
+    e.map_present = false;
+    EXPECT_TRUE(map_info_text(e).second);
+    lang_table.texts.erase("menu.map_info");
+}
+
 TEST(Leaderboard_Acts, StageStepsWrapAndAnEntryWithoutStagesStays) {
     struct Case {
         i64 stage, stages, dir, want;
