@@ -235,7 +235,10 @@ void menu_edit_selected() {
 void menu_open_editor() {
     // From the custom-map screen: it closes and lets its world index go.
     if (custom_screen.open) custom_screen_close();
-    if (editor_load_game("", -1)) set_menu_status("");
+    if (!editor_load_game("", -1)) return;
+    set_menu_status("");
+    // The last stage's own settings are no layer of the editor's next load.
+    config_files.stage_text.clear();
 }
 
 void menu_play_map_raw() {

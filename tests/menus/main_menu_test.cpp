@@ -369,6 +369,18 @@ TEST_F(Main_Menu_Test, MapInfoFillsTheNameTheStemAndTheSize) {
     lang_table.texts.erase("menu.map_info");
 }
 
+// The blank-map builder opens the editor and drops the last stage's settings layer.
+TEST_F(Main_Menu_Test, OpenEditorDropsTheStageSettings) {
+    const App_Mode mode = game_status.app_mode;
+    config_files.stage_text = "[money]\nstart = 5\n";
+    set_menu_status("old");
+    menu_open_editor();
+    EXPECT_EQ(game_status.app_mode, App_Mode::Editor);
+    EXPECT_TRUE(config_files.stage_text.empty());
+    EXPECT_TRUE(menu_status.empty());
+    game_status.app_mode = mode;
+}
+
 TEST(Leaderboard_Acts, StageStepsWrapAndAnEntryWithoutStagesStays) {
     struct Case {
         i64 stage, stages, dir, want;
