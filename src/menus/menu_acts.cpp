@@ -123,8 +123,9 @@ void activate_widget(Menu_Act act) {
         case Menu_Act::Dev_Raw_Map: menu_play_map_raw(); return;
         case Menu_Act::Globe_Play: mm_play_unless_guest(); return;
         case Menu_Act::Edit_Map:
+            // Only a player's own map opens by its name in the editor.
             if (menu_selected >= 0 && menu_selected < (i64)scenario_list.size() &&
-                editor_load_game(scenario_list[(size_t)menu_selected].map, -1))
+                scenario_list[(size_t)menu_selected].user && editor_load_game(scenario_list[(size_t)menu_selected].map, -1))
                 set_menu_status("");
             return;
         case Menu_Act::Publish:

@@ -381,6 +381,25 @@ TEST_F(Main_Menu_Test, OpenEditorDropsTheStageSettings) {
     game_status.app_mode = mode;
 }
 
+// EDIT MAP opens a player's own map by name; on any other entry the act does
+// nothing (a stock map of the same stem is not the player's to edit).
+TEST_F(Main_Menu_Test, EditMapOnlyForAPlayersOwnMap) {
+    const App_Mode mode = game_status.app_mode;
+    game_status.app_mode = App_Mode::Menu;
+    Scenario_Entry e;
+    e.name = "Town";
+    e.map = "";  // an empty name opens a blank map: the act itself decides
+    e.map_present = true;
+    scenario_list.assign(1, e);
+    menu_selected = 0;
+    activate_widget(Menu_Act::Edit_Map);
+    EXPECT_EQ(game_status.app_mode, App_Mode::Menu);
+    scenario_list[0].user = true;
+    activate_widget(Menu_Act::Edit_Map);
+    EXPECT_EQ(game_status.app_mode, App_Mode::Editor);
+    game_status.app_mode = mode;
+}
+
 TEST(Leaderboard_Acts, StageStepsWrapAndAnEntryWithoutStagesStays) {
     struct Case {
         i64 stage, stages, dir, want;
