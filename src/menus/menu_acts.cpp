@@ -20,7 +20,6 @@
 #include "globe/globe_view.h"
 #include "globe/run_modes.h"
 #include "globe/daily_dialog.h"
-#include "globe/sandbox.h"
 #include "campaign/plan.h"
 #include "campaign/scenario_list.h"
 #include "campaign/stage_start.h"
@@ -177,10 +176,7 @@ void activate_widget(Menu_Act act) {
             flip_and_save(&crt_on);
             return;
         case Menu_Act::Diagnostics: flip_and_save(&p.diagnostics); return;
-        case Menu_Act::Sandbox_Switch:
-            flip_and_save(&p.sandbox);
-            sandbox_mode_apply();
-            return;
+        case Menu_Act::Sandbox_Switch: sandbox_toggle(); return;
         case Menu_Act::Daily_Open: daily_open(); return;
         case Menu_Act::Camera_Intro: flip_and_save(&p.camera_intro); return;
         case Menu_Act::Restart_Tips:
