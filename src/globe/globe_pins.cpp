@@ -102,6 +102,7 @@ u8 globe_pin_state(const Progress* p, i64 stages) {
 void globe_build_pins() {
     std::vector<Globe_Pin>& pins = globe_view.pins;
     pins.clear();
+    globe_pins_state.list_build = scenario_list_builds;
     for (int pass = 0; pass < 2; ++pass) {
         for (i64 e = 0; e < (i64)scenario_list.size(); ++e) {
             const bool locked = campaign_entry_locked(e);

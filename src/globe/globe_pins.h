@@ -30,6 +30,7 @@ struct Globe_Pins_State {
     i64 sat_override = 0;           // satellites the console asked for; 0 = one per campaign beaten
     f64 clock = 0;                  // seconds of globe screen frames
     u32 nuke_random = 0;
+    u64 list_build = 0;             // scenario_list_builds the pins were built from
 };
 extern Globe_Pins_State globe_pins_state;
 

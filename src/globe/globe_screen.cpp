@@ -354,9 +354,30 @@ void globe_event(const App_Event* ev) {
     }
 }
 
+// A rebuild can come from a download, a build, a save or a deletion while
+// the globe shows.
+void globe_follow_list() {
+    Globe_View& g = globe_view;
+    if (globe_pins_state.list_build != scenario_list_builds) {
+        globe_build_pins();
+        const bool kept = valid_entry(menu_selected) && scenario_list[(size_t)menu_selected].key == g.focus_key;
+        if (g.show_info && !g.focus_key.empty() && !kept) {
+            g.show_info = false;
+            g.rows = globe_rows();
+            for (i64 r : g.rows) {
+                if (r < 0) continue;
+                globe_focus_entry(r);
+                break;
+            }
+        }
+    }
+    g.focus_key = g.show_info && valid_entry(menu_selected) ? scenario_list[(size_t)menu_selected].key : std::string();
+}
+
 void globe_frame() {
     Globe_View& g = globe_view;
     pointer_show();
+    globe_follow_list();
     const bool free_play = g.level == Globe_Level::List && g.tab == 1;
     if (free_play != mods_state.free_play) {
         mods_state_changed(free_play);
