@@ -20,6 +20,7 @@
 #include "campaign/scenario_list.h"
 #include "campaign/stage.h"
 #include "campaign/unlocks.h"
+#include "state/sandbox.h"
 #include "config/config.h"
 #include "state/coop_state.h"
 #include "coop/link.h"
@@ -290,7 +291,9 @@ void stage_retry() {
     if (campaign_run.active || !map_installed) sesslog_phase("retry", Game_State::Planning);
     if (hardcore_run() && hardcore_start_over()) return;
     bool wall_broke = !buildings.broken_cells.empty();
-    if (battle_begun && wall_broke && (campaign_run.active || !map_installed)) unlocks_breach_restart();
+    if (unlock_state.active && !sandbox_state.sandbox_on && battle_begun && wall_broke &&
+        (campaign_run.active || !map_installed))
+        unlocks_breach_restart();
     if (gs == Game_State::Playing && wall_broke) assist_after_battle(false, stage_share_saved());
     tut_actions |= TUT_RETRY;
     f.retry_running = true;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include "campaign/unlocks.h"
+#include "state/sandbox.h"
 #include <unistd.h>
 #include "core/game_status.h"
 #include "abilities/blasts.h"
@@ -463,6 +466,32 @@ TEST_F(Retry_Test, ProceduralCityRetryRegeneratesTheCity) {
     EXPECT_EQ(plan_refund, 0);
     EXPECT_EQ(stage_globals.battle_time, 0);
     EXPECT_FALSE(stage_flow.retry_running);
+}
+
+TEST_F(Retry_Test, BreachedRetryCountsOnlyUnderTheUnlockOrderOutsideASandbox) {
+    config.city_blocks_x = config.city_blocks_y = 2;
+    config.initial_civilians = 20;
+    fresh_planning_reset();
+    struct Case {
+        const char* name;
+        bool order, sandbox, broke;
+        i64 counted;
+    };
+    for (const Case& c : {Case{"counted", true, false, true, 1}, Case{"no unlock order", false, false, true, 0},
+                          Case{"sandbox", true, true, true, 0}, Case{"no wall broke", true, false, false, 0}}) {
+        unlock_state = Unlock_State{};
+        unlock_state.active = c.order;
+        unlock_state.breach_restarts_per_unlock = 5;
+        sandbox_state.sandbox_on = c.sandbox;
+        buildings.broken_cells.clear();
+        if (c.broke) buildings.broken_cells.push_back({7, 1});
+        game_status.game_state = Game_State::Lost;
+        stage_retry();
+        EXPECT_EQ(unlock_state.breach_restarts, c.counted) << c.name;
+    }
+    unlock_state = Unlock_State{};
+    sandbox_state.sandbox_on = false;
+    buildings.broken_cells.clear();
 }
 
 TEST(MapLoadBundled, NeubrandenburgComesFromThePlaceCache) {
