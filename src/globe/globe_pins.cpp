@@ -103,6 +103,7 @@ void globe_build_pins() {
     std::vector<Globe_Pin>& pins = globe_view.pins;
     pins.clear();
     globe_pins_state.list_build = scenario_list_builds;
+    globe_pins_state.locks_off = campaign_locks_off;
     for (int pass = 0; pass < 2; ++pass) {
         for (i64 e = 0; e < (i64)scenario_list.size(); ++e) {
             const bool locked = campaign_entry_locked(e);

@@ -31,6 +31,7 @@ struct Globe_Pins_State {
     f64 clock = 0;                  // seconds of globe screen frames
     u32 nuke_random = 0;
     u64 list_build = 0;             // scenario_list_builds the pins were built from
+    bool locks_off = false;         // campaign_locks_off the pins were built under
 };
 extern Globe_Pins_State globe_pins_state;
 

@@ -355,10 +355,11 @@ void globe_event(const App_Event* ev) {
 }
 
 // A rebuild can come from a download, a build, a save or a deletion while
-// the globe shows.
+// the globe shows; the console opening (or locking again) every campaign
+// changes the pins' locks.
 void globe_follow_list() {
     Globe_View& g = globe_view;
-    if (globe_pins_state.list_build != scenario_list_builds) {
+    if (globe_pins_state.list_build != scenario_list_builds || globe_pins_state.locks_off != campaign_locks_off) {
         globe_build_pins();
         const bool kept = valid_entry(menu_selected) && scenario_list[(size_t)menu_selected].key == g.focus_key;
         if (g.show_info && !g.focus_key.empty() && !kept) {

@@ -742,4 +742,14 @@ TEST_F(Globe_Screen, ListRebuildMovesTheFocusOnlyWhenItsEntryIsGone) {
     EXPECT_TRUE(globe_view.show_info);
     EXPECT_EQ(menu_selected, 0);
     EXPECT_EQ(globe_view.focus_key, "a");
+
+    // Every campaign opened from the console: the pins are built again with their locks.
+    globe_view.pins = {pin(0, 10, 20)};
+    globe_follow_list();
+    EXPECT_EQ(globe_view.pins.size(), 1u) << "nothing changed";
+    campaign_locks_off = true;
+    globe_follow_list();
+    EXPECT_TRUE(globe_view.pins.empty()) << "rebuilt (these entries have no map to stand on)";
+    EXPECT_EQ(globe_view.focus_key, "a");
+    campaign_locks_off = false;
 }
