@@ -45,6 +45,16 @@ struct Economy : ::testing::Test {
         unlock_state = Unlock_State{};
         player_settings.roster_battle = {};
     }
+    // Stage 3 of 3 on a map of 15000 potential civilians, the earlier crowds
+    // 0 and 15000: grants of 1000 and 4000 before it, no cap, no bonus.
+    void third_stage_of_three() {
+        config.money_half_civilians = 15000;
+        config.max_civilians = 0;
+        config.max_civilians_per_land_km2 = 0;
+        config.unspent_bonus_percent = 0;
+        install_world.civilians_potential = 15000;
+        campaign(3, 2, {0, 15000});
+    }
     // A campaign of `stages` stages, playing stage `at`, with the earlier crowds given.
     void campaign(i64 stages, i64 at, std::vector<i64> earlier) {
         campaign_run.active = true;
@@ -249,12 +259,7 @@ TEST_F(Economy, ClampTrimsLockedCappedAndUnaffordableLevels) {
 }
 
 TEST_F(Economy, RepricingLaysTheStageWithTheEarlierGrants) {
-    config.money_half_civilians = 15000;
-    config.max_civilians = 0;
-    config.max_civilians_per_land_km2 = 0;
-    config.unspent_bonus_percent = 0;
-    install_world.civilians_potential = 15000;
-    campaign(3, 2, {0, 15000});
+    third_stage_of_three();
     stage_economy.carried = 123;
     stage_economy.reprice = stage_economy.cumulative_grant = true;
     // The carried money becomes the earlier grants (1000 + 4000): nothing is laid yet.
@@ -267,12 +272,7 @@ TEST_F(Economy, RepricingLaysTheStageWithTheEarlierGrants) {
 }
 
 TEST_F(Economy, RepricedCoopResumeKeepsTheNewPricesAndHandsNothingOver) {
-    config.money_half_civilians = 15000;
-    config.max_civilians = 0;
-    config.max_civilians_per_land_km2 = 0;
-    config.unspent_bonus_percent = 0;
-    install_world.civilians_potential = 15000;
-    campaign(3, 2, {0, 15000});
+    third_stage_of_three();
     progress_current = Progress{};
     progress_current.key = "Testville";
     progress_current.resume_board = true;
