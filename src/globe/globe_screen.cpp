@@ -355,6 +355,29 @@ void globe_event(const App_Event* ev) {
     }
 }
 
+// A rebuild of the list can come from a download, a build, a save or a
+// deletion while the globe shows, its progress can be read again, and the
+// console opening (or locking again) every campaign changes the pins'
+// locks: the pins are built anew, and the focus moves on when its entry is
+// gone.
+void globe_follow_list() {
+    Globe_View& g = globe_view;
+    if (globe_pins_stale()) {
+        globe_build_pins();
+        const bool kept = valid_entry(menu_selected) && scenario_list[(size_t)menu_selected].key == g.focus_key;
+        if (g.show_info && !g.focus_key.empty() && !kept) {
+            g.show_info = false;
+            g.rows = globe_rows();
+            for (i64 r : g.rows) {
+                if (r < 0) continue;
+                globe_focus_entry(r);
+                break;
+            }
+        }
+    }
+    g.focus_key = g.show_info && valid_entry(menu_selected) ? scenario_list[(size_t)menu_selected].key : std::string();
+}
+
 void globe_mods_follow() {
     const Globe_View& g = globe_view;
     const bool free_play = g.level == Globe_Level::List && g.tab == 1;
@@ -365,11 +388,9 @@ void globe_mods_follow() {
 
 void globe_frame() {
     pointer_show();
+    globe_follow_list();
     globe_mods_follow();
     sandbox_mode_apply();
-    // A list rebuilt under the globe (a map made or received, the campaign
-    // locks switched at the console) must not leave pins on stale entries.
-    if (globe_pins_stale()) globe_build_pins();
     // A test play left for the menu is over: what starts from here is no
     // editor test, and must offer no way back to the editor.
     editor.test_playing = false;
