@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "config/config.h"
@@ -17,17 +19,19 @@
 void admin_row_crowd_stats(const Admin_Args& a) {
     const f32 b = std::max(config.mortar_range, 50.0f), d = 2 * b;
     const V2 corner{a.world.x - b, a.world.y - b};
-    // A count grid of 4 m cells for the blast, a list grid of 2 m cells for the spacing.
+    // A count grid of 4 m cells for the blast, a list grid of 2 m cells for
+    // the spacing. Both hold only the cells zombies stand in: a mortar range
+    // or blast of any size costs what the crowd costs, never a grid's worth.
     const i64 n4 = (i64)(0.25f * d) + 1, n2 = (i64)(0.5f * d) + 1;
-    std::vector<i32> counts((size_t)(n4 * n4), 0);
-    std::vector<std::vector<i64>> lists((size_t)(n2 * n2));
+    std::unordered_map<i64, i32> counts;
+    std::unordered_map<i64, std::vector<i64>> lists;
     std::vector<i64> counted;
     for (i64 r = 0; r < units.count; r++) {
         if (units.kinds[(size_t)r] != Kind::Zombie) continue;
         const V2 o = units.positions[(size_t)r] - corner;
         if (!(o.x >= 0 && o.x < d && o.y >= 0 && o.y < d)) continue;
-        counts[(size_t)((i64)(o.y * 0.25f) * n4 + (i64)(o.x * 0.25f))]++;
-        lists[(size_t)((i64)(o.y * 0.5f) * n2 + (i64)(o.x * 0.5f))].push_back(r);
+        counts[(i64)(o.y * 0.25f) * n4 + (i64)(o.x * 0.25f)]++;
+        lists[(i64)(o.y * 0.5f) * n2 + (i64)(o.x * 0.5f)].push_back(r);
         counted.push_back(r);
     }
     const i64 z = (i64)counted.size();
@@ -36,20 +40,35 @@ void admin_row_crowd_stats(const Admin_Args& a) {
         return;
     }
     const f32 rad = std::max(config.mortar_blast_radius, 1.0f);
-    const i64 e = (i64)(0.25f * rad);
+    // Cells (i, j) apart count when both offsets are within e + 1 and the
+    // offset's length in metres is within the blast.
+    const f64 e = std::floor(0.25 * (f64)rad);
+    auto reaches = [&](i64 i, i64 j) {
+        return (f64)std::llabs(i) <= e + 1 && (f64)std::llabs(j) <= e + 1 &&
+               (f64)((i * i + j * j) * 16) <= (f64)rad * (f64)rad;
+    };
+    std::vector<std::pair<i64, i32>> cells(counts.begin(), counts.end());
+    std::sort(cells.begin(), cells.end());
+    const f64 box = (2 * e + 3) * (2 * e + 3);
     i64 best = 0;
-    for (i64 row = 0; row < n4; row++)
-        for (i64 col = 0; col < n4; col++) {
-            if (counts[(size_t)(row * n4 + col)] == 0) continue;
-            i64 sum = 0;
-            for (i64 i = -e - 1; i <= e + 1; i++)
-                for (i64 j = -e - 1; j <= e + 1; j++) {
+    for (const auto& [key, unused] : cells) {
+        const i64 row = key / n4, col = key % n4;
+        i64 sum = 0;
+        if (box <= (f64)cells.size()) {
+            const i64 k = (i64)e + 1;
+            for (i64 i = -k; i <= k; i++)
+                for (i64 j = -k; j <= k; j++) {
                     const i64 rr = row + i, cc = col + j;
-                    if (rr < 0 || cc < 0 || rr >= n4 || cc >= n4 || (f32)((i * i + j * j) * 16) > rad * rad) continue;
-                    sum += counts[(size_t)(rr * n4 + cc)];
+                    if (rr < 0 || cc < 0 || rr >= n4 || cc >= n4 || !reaches(i, j)) continue;
+                    auto it = counts.find(rr * n4 + cc);
+                    if (it != counts.end()) sum += it->second;
                 }
-            best = std::max(best, sum);
+        } else {
+            for (const auto& [other, n] : cells)
+                if (reaches(other / n4 - row, other % n4 - col)) sum += n;
         }
+        best = std::max(best, sum);
+    }
     const f32 s = config.zombie_spacing > 0 ? config.zombie_spacing * 0.5f : 1.5f;
     i64 packed = 0;
     for (i64 r : counted) {
@@ -60,7 +79,9 @@ void admin_row_crowd_stats(const Admin_Args& a) {
             for (i64 j = -1; j <= 1 && !near; j++) {
                 const i64 yy = cy + i, xx = cx + j;
                 if (yy < 0 || xx < 0 || yy >= n2 || xx >= n2) continue;
-                for (i64 other : lists[(size_t)(yy * n2 + xx)]) {
+                auto it = lists.find(yy * n2 + xx);
+                if (it == lists.end()) continue;
+                for (i64 other : it->second) {
                     if (other == r) continue;
                     const V2 q = units.positions[(size_t)other] - p;
                     if (q.x * q.x + q.y * q.y < s * s) {

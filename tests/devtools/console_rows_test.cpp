@@ -268,6 +268,16 @@ TEST_F(Console_Rows, CrowdStatsWindowAndPacking) {
     units_spawn_scatter(Kind::Zombie, {451, 450}, 1, 5, 0, world);
     console_run("crowd stats", {500, 500});
     EXPECT_EQ(flash_text(), "2 zombies in 50 m: one 40 m blast catches 2, 100% within 1.5 m of another");
+    // Ranges no grid could hold (a config.ini value of a billion metres):
+    // the same counts, at the crowd's cost.
+    config.mortar_range = 1e9f;
+    config.mortar_blast_radius = 1e9f;
+    console_run("crowd stats", {500, 500});
+    EXPECT_EQ(flash_text(),
+              "3 zombies in 1000000000 m: one 1000000000 m blast catches 3, 67% within 1.5 m of another");
+    config.mortar_blast_radius = 40;
+    console_run("crowd stats", {500, 500});
+    EXPECT_EQ(flash_text(), "3 zombies in 1000000000 m: one 40 m blast catches 2, 67% within 1.5 m of another");
     units_reset();
 }
 
