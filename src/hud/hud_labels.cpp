@@ -119,7 +119,7 @@ void upgrade_labels_build(const Bar_Rect& bar) {
         const f32 cost = unit_price(k, L + 1, b, pl) - unit_price(k, L, b, pl);
         Hud_Label l;
         hud_label_text(&l, lang_fill("stack.price_label", {{"lv", frame_text_format("%lld", (long long)(L + 1))},
-                                                           {"price", frame_text_format("%.0f", (double)std::max(cost, 0.0f))}}));
+                                                           {"money", frame_text_format("%.0f", (double)std::max(cost, 0.0f))}}));
         l.highlight = row == hovered;
         l.ok = hud_label_affordable(cost, stage_globals.money);
         l.size = !l.highlight && camera.zoom < 0.5f ? 8 : 16;
