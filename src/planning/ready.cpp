@@ -364,7 +364,9 @@ std::array<f32, STOCK_ITEM_COUNT> battle_stock_of(const std::array<i64, LOADOUT_
 
 void battle_stock_from_loadout() {
     stage_globals.stock = battle_stock_of(campaign_run.loadout);
-    battle_extras.recharge.fill(0);
+    // A battle starts its recharges and its count of charges spent over.
+    stock_state.recharge_ticks.fill(0);
+    stock_state.used.fill(0);
 }
 
 void first_shot_waits(u32 seed) {

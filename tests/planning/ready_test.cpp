@@ -20,6 +20,7 @@
 #include "state/sandbox.h"
 #include "planning/edgespawn.h"
 #include "planning/ready.h"
+#include "planning/stock.h"
 #include "planning/outbreak.h"
 #include "sim/params.h"
 #include "sim/sim_driver.h"
@@ -243,7 +244,7 @@ TEST_F(Ready_Board, RechargeFollowsCooldownLevelAndCap) {
     EXPECT_EQ(stage_globals.stock[(size_t)s], 1.0f);
     for (int t = 0; t < 100; t++) ability_recharge_tick(false);
     EXPECT_EQ(stage_globals.stock[(size_t)s], 2.0f);  // held at the cap
-    EXPECT_EQ(battle_extras.recharge[(size_t)li], 0);
+    EXPECT_EQ(stock_state.recharge_ticks[(size_t)li], 0);
     config.ability_cooldown[li] = 0;
     stage_globals.stock[(size_t)s] = 0;
     for (int t = 0; t < 100; t++) ability_recharge_tick(false);
