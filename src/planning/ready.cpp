@@ -322,6 +322,9 @@ void ready_start() {
     kill_marks = Kill_Marks{};
     ammo_battle_begin();
     units.zombie_hp_now = units.zombie_hp_waited = units.zombie_hp_clock = units.zombie_hp_grow = 0;
+    // The last battle's broken-wall flags have served the planning: they go,
+    // and with an empty list the save deletes the stage's flags file.
+    marker_flags.clear();
     flags_save();
     ready_tools_down();
     battle_bar_sync();

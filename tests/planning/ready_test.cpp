@@ -20,6 +20,7 @@
 #include "state/sandbox.h"
 #include "planning/edgespawn.h"
 #include "planning/ready.h"
+#include "campaign/marker_flags.h"
 #include "planning/stock.h"
 #include "planning/outbreak.h"
 #include "sim/params.h"
@@ -140,6 +141,16 @@ TEST_F(Ready_Board, ToolsGoDownAtTheBattleStart) {
     EXPECT_TRUE(selection.units.empty());
     EXPECT_EQ(selection.building, 0);
     tool_state = Tool_State{};
+}
+
+// The battle start drops the broken-wall flags the last battle planted.
+TEST_F(Ready_Board, TheBattleStartDropsTheLastBattlesFlags) {
+    Temp_Cwd cwd;
+    marker_flags.push_back({{50, 50}, 1});
+    ready_start();  // no civilians: the outbreak comes from open ground
+    ASSERT_EQ(game_status.game_state, Game_State::Playing);
+    EXPECT_TRUE(marker_flags.empty());
+    units = Units{};
 }
 
 // Arming starts the mosh-pit rule over: a moshing zombie is plain again and
