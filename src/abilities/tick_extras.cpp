@@ -71,7 +71,8 @@ i64 ability_recharge_ticks(Loadout_Item item, i64 level) {
 void ability_recharge_tick(bool partner) {
     if (game_status.game_state != Game_State::Playing || sandbox_state.sandbox_on) return;
     const bool locks = !campaign_locks_off;
-    auto& counters = partner ? battle_extras.other_recharge : battle_extras.recharge;
+    // This player's counters are the ones the bar reads for the time left.
+    auto& counters = partner ? battle_extras.other_recharge : stock_state.recharge_ticks;
     for (int li = 0; li < LOADOUT_ITEM_COUNT; li++) {
         const Loadout_Item item = (Loadout_Item)li;
         const Stock_Item s = loadout_stock_item(item);
@@ -122,7 +123,7 @@ void battle_extras_ready() {
     e.levelled_seen = buildings.levelled;
     e.ability_use_counts.fill(0);
     e.battle_ability_used = false;
-    e.recharge.fill(0);
+    stock_state.recharge_ticks.fill(0);
     e.other_recharge.fill(0);
     e.cleanup_peak = 0;
     e.cleanup_armed = false;

@@ -29,8 +29,7 @@ struct Battle_Extras {
     i64 head_count = 0;               // the civilians the share saved is measured against
     std::array<i64, STOCK_ITEM_COUNT> ability_use_counts{};
     bool battle_ability_used = false;
-    std::array<i64, LOADOUT_ITEM_COUNT> recharge{};       // this player's recharge counters (ticks)
-    std::array<i64, LOADOUT_ITEM_COUNT> other_recharge{}; // the co-op partner's
+    std::array<i64, LOADOUT_ITEM_COUNT> other_recharge{}; // the co-op partner's recharge counters (ticks); this player's are stock_state.recharge_ticks
     // The stalled-horde clean-up.
     i64 cleanup_peak = 0;
     bool cleanup_armed = false;

@@ -155,7 +155,10 @@ void append_safezone_lines() {
         if (z >= 0 && z < (i64)zone_state.zones.size() && !(dragging && z == vertex_drag.zone))
             closed_ring(zone_state.zones[(size_t)z].corners, sel_col);
     if (near_point) add_circle(near_at, px_to_m(3), sel_col, 12);
-    if (zone_tools && !drafting) {
+    // A corner drag keeps the rings (off the zones it moves); any other tool
+    // drag, a box selection among them, puts them away.
+    const bool tool_drag = tool_drags_active() && !tool_state.zone_edge_drag;
+    if (zone_tools && !drafting && !tool_drag) {
         std::vector<Corner_Link> links;
         if (dragging) safezone_corner_links(vertex_drag.zone, vertex_drag.corner, &links);
         lines_to_alt = true;

@@ -119,7 +119,7 @@ void upgrade_labels_build(const Bar_Rect& bar) {
         const f32 cost = unit_price(k, L + 1, b, pl) - unit_price(k, L, b, pl);
         Hud_Label l;
         hud_label_text(&l, lang_fill("stack.price_label", {{"lv", frame_text_format("%lld", (long long)(L + 1))},
-                                                           {"price", frame_text_format("%.0f", (double)std::max(cost, 0.0f))}}));
+                                                           {"money", frame_text_format("%.0f", (double)std::max(cost, 0.0f))}}));
         l.highlight = row == hovered;
         l.ok = hud_label_affordable(cost, stage_globals.money);
         l.size = !l.highlight && camera.zoom < 0.5f ? 8 : 16;
@@ -214,10 +214,14 @@ void wall_line_labels_build(const Bar_Rect& bar) {
     }
     f32 budget = 0;
     if (!wall_line_cap(&budget)) return;
-    const f32 left = budget - wall_lines_length(-1) - (dragged ? wall_line_measure(a, b) : 0.0f);
+    // What the cap leaves before this line; a line the cap refuses shows that,
+    // any other shows what would be left after it, green while a line could start.
+    const f32 left = budget - wall_lines_length(-1);
+    const bool refused = problem == "hud.wallline.too_long";
+    const f32 shown_m = refused ? left : left - (dragged ? wall_line_measure(a, b) : 0.0f);
     Hud_Label l;
-    hud_label_text(&l, lang_fill("bar.label.wall_left", {{"m", frame_text_format("%.0f", (double)std::max(left, 0.0f))}}));
-    l.ok = left >= 4 && problem != "hud.wallline.too_long";
+    hud_label_text(&l, lang_fill("bar.label.wall_left", {{"m", frame_text_format("%.0f", (double)std::max(shown_m, 0.0f))}}));
+    l.ok = !refused && left >= 4;
     l.highlight = l.bright = true;
     wall_line_label_put(bar, l, b, row);
 }

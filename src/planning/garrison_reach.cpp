@@ -7,6 +7,7 @@
 #include "install/install.h"
 #include "planning/bldg_table.h"
 #include "planning/building_classes.h"
+#include "planning/garrison.h"
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
 #include "sim/placed_units.h"
@@ -35,6 +36,9 @@ void garrison_reprice_reaches() {
             if (row < 0 || row >= u.count || u.kinds[(size_t)row] != Kind::Garrison) continue;
             if (bldg_index_ok(post.bldg)) post.reach = garrison_post_reach(post.bldg);
         }
+    // The prices follow the new settings too (the classes above flag them only
+    // when building types are loaded).
+    garrison_labels_stale();
     camera.zoom = camera_zoom_clamp(camera.zoom);
     camera.zoom_target = camera_zoom_clamp(camera.zoom_target);
 }

@@ -322,6 +322,9 @@ void ready_start() {
     kill_marks = Kill_Marks{};
     ammo_battle_begin();
     units.zombie_hp_now = units.zombie_hp_waited = units.zombie_hp_clock = units.zombie_hp_grow = 0;
+    // The last battle's broken-wall flags have served the planning: they go,
+    // and with an empty list the save deletes the stage's flags file.
+    marker_flags.clear();
     flags_save();
     ready_tools_down();
     battle_bar_sync();
@@ -364,7 +367,9 @@ std::array<f32, STOCK_ITEM_COUNT> battle_stock_of(const std::array<i64, LOADOUT_
 
 void battle_stock_from_loadout() {
     stage_globals.stock = battle_stock_of(campaign_run.loadout);
-    battle_extras.recharge.fill(0);
+    // A battle starts its recharges and its count of charges spent over.
+    stock_state.recharge_ticks.fill(0);
+    stock_state.used.fill(0);
 }
 
 void first_shot_waits(u32 seed) {

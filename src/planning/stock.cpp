@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "abilities/actions.h"
+#include "abilities/tick_extras.h"
 #include "audio/sfx.h"
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
@@ -87,9 +88,11 @@ f32 unlock_seconds_of(Stock_Item s) {
 
 // Charges of one recharge bank, and the period of one charge in ticks.
 f32 recharge_bank(Loadout_Item l) {
-    if (l == Loadout_Item::Police)
-        return (f32)(std::max<i64>(config.police_squad_size, 1) * std::max<i64>(loadout_level(l), 1));
-    return (f32)std::max<i64>(config.ability_charges[(size_t)l], 1);
+    // Charges of one unit each; a paratrooper charge is a squad per level.
+    const i64 one = l == Loadout_Item::Police
+                        ? std::max<i64>(config.police_squad_size, 1) * std::max<i64>(loadout_level(l), 1)
+                        : 1;
+    return (f32)(std::max<i64>(config.ability_charges[(size_t)l], 1) * one);
 }
 
 f32 recharge_period_s(Loadout_Item l) {
@@ -98,9 +101,8 @@ f32 recharge_period_s(Loadout_Item l) {
     return config.ability_cooldown[(size_t)l] / boost;
 }
 
-i64 recharge_period_ticks(Loadout_Item l) {
-    return std::max<i64>((i64)std::ceil(recharge_period_s(l) * 30 - 0.001f), 1);
-}
+// The period the battle tick counts against.
+i64 recharge_period_ticks(Loadout_Item l) { return std::max<i64>(ability_recharge_ticks(l, loadout_level(l)), 1); }
 
 bool battle_over() {
     Game_State g = game_status.game_state;

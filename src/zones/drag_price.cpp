@@ -147,3 +147,15 @@ f32 zone_edit_money_left() {
         return money - wall_line_price(a, b);
     return money;
 }
+
+bool zone_edit_over_cap() {
+    if (!zone_state.draft.empty()) {
+        safezone_draft_cost();
+        return draft_cost_cache.over_cap;
+    }
+    if (vertex_drag.active && game_status.game_state == Game_State::Planning) {
+        safezone_vdrag_cost_at();
+        return drag_price_cache.over_cap;
+    }
+    return zone_land_over_cap();
+}

@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
+#include "state/coop_state.h"
 #include "state/admin_args.h"
 #include "state/selection.h"
 #include "lang/lang.h"
@@ -45,6 +46,14 @@ bool planning_only() {
     return false;
 }
 
+// Fortify levels and gates may change in a battle too, but the console acts
+// on this machine alone: in a co-op battle the two simulations would part.
+bool not_in_coop_battle() {
+    if (game_status.game_state == Game_State::Planning || !coop_state.battle_live) return true;
+    reply("not during a co-op battle: the console changes this machine only");
+    return false;
+}
+
 i64 count_of(const Admin_Args& a, i64 otherwise) { return a.has_number ? (i64)std::trunc(a.number) : otherwise; }
 }  // namespace
 
@@ -76,7 +85,7 @@ void cmd_zone_price(const Admin_Args&) {
 }
 
 void cmd_fortify_zone_here(const Admin_Args& a) {
-    if (!planning_only()) return;
+    if (!not_in_coop_battle()) return;
     i64 z = -1;
     wall_seg_zone_edge(a.world, &z);
     if (z < 0) z = safezone_at_point(a.world);
@@ -106,6 +115,8 @@ void cmd_wall_length(const Admin_Args& a) {
 }
 
 void cmd_wall_here(const Admin_Args& a) {
+    // A new record rebuilds the zone state, which in a battle would drop the
+    // breach tracking and the sheltered cells built at READY.
     if (!planning_only()) return;
     f32 n = (f32)count_of(a, 40);
     V2 p = a.world;
@@ -125,7 +136,7 @@ void cmd_wall_here(const Admin_Args& a) {
 }
 
 void cmd_gate_here(const Admin_Args& a) {
-    if (!planning_only()) return;
+    if (!not_in_coop_battle()) return;
     std::vector<V2>& gates = gate_plan.gate_spots;
     i64 g = gate_nearest(a.world);
     if (g >= 0) {
@@ -146,7 +157,7 @@ void cmd_gate_here(const Admin_Args& a) {
 }
 
 void cmd_clear_gates(const Admin_Args&) {
-    if (!planning_only()) return;
+    if (!not_in_coop_battle()) return;
     size_t n = gate_plan.gate_spots.size();
     gate_plan.gate_spots.clear();
     gate_slide = Gate_Slide{};

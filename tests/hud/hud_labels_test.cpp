@@ -62,7 +62,8 @@ TEST_F(Hud_Labels_T, UpgradeTagsStopAtLevelFourAndShrinkWhenZoomedOut) {
     ASSERT_EQ(hud_labels.size(), 2u);
     const f32 step = unit_price(Kind::Sniper, 2, 0, Payload::Blast) - unit_price(Kind::Sniper, 1, 0, Payload::Blast);
     EXPECT_EQ(text(hud_labels[0]),
-              std::string(lang_fill("stack.price_label", {{"lv", "2"}, {"price", frame_text_format("%.0f", (double)step)}})));
+              std::string(lang_fill("stack.price_label", {{"lv", "2"}, {"money", frame_text_format("%.0f", (double)step)}})));
+    EXPECT_EQ(text(hud_labels[0]).find('{'), std::string::npos) << "every placeholder filled";
     EXPECT_EQ(text(hud_labels[1]).substr(0, 3), "LV4");
     EXPECT_EQ(upgrade_label_spots.size(), 2u);
     // Level 4 has nothing more to buy.

@@ -12,6 +12,7 @@
 #include "support/sesslog_lines.h"
 #include "planning/placed_units.h"
 #include "planning/unit_price.h"
+#include "planning/garrison_reach.h"
 
 namespace {
 
@@ -94,6 +95,16 @@ TEST_F(Placements, GarrisonsStackAndMark) {
     units_recount();
     garrison_sync();
     EXPECT_EQ(garrison_state.bldg_levels[0], 0);
+}
+
+// A settings reload prices the bar afresh: a new base price shows at once.
+TEST_F(Placements, AReloadRepricesTheGarrisonBar) {
+    garrison_labels_refresh();
+    const f32 before = garrison_state.bar_price_min;
+    config.cost_garrison_base += 10;
+    garrison_reprice_reaches();
+    garrison_labels_refresh();
+    EXPECT_FLOAT_EQ(garrison_state.bar_price_min, before + 10);
 }
 
 // A garrison spawned by placement number holds and marks its stand group's

@@ -21,6 +21,8 @@
 #include "state/sandbox.h"
 #include "planning/edgespawn.h"
 #include "planning/ready.h"
+#include "campaign/marker_flags.h"
+#include "planning/stock.h"
 #include "planning/outbreak.h"
 #include "sim/params.h"
 #include "sim/sim_driver.h"
@@ -142,6 +144,16 @@ TEST_F(Ready_Board, ToolsGoDownAtTheBattleStart) {
     tool_state = Tool_State{};
 }
 
+// The battle start drops the broken-wall flags the last battle planted.
+TEST_F(Ready_Board, TheBattleStartDropsTheLastBattlesFlags) {
+    Temp_Cwd cwd;
+    marker_flags.push_back({{50, 50}, 1});
+    ready_start();  // no civilians: the outbreak comes from open ground
+    ASSERT_EQ(game_status.game_state, Game_State::Playing);
+    EXPECT_TRUE(marker_flags.empty());
+    units = Units{};
+}
+
 // Arming starts the mosh-pit rule over: a moshing zombie is plain again and
 // the last battle's pit counters and boost are gone.
 TEST_F(Ready_Board, ArmingStartsTheMoshRuleOver) {
@@ -244,7 +256,7 @@ TEST_F(Ready_Board, RechargeFollowsCooldownLevelAndCap) {
     EXPECT_EQ(stage_globals.stock[(size_t)s], 1.0f);
     for (int t = 0; t < 100; t++) ability_recharge_tick(false);
     EXPECT_EQ(stage_globals.stock[(size_t)s], 2.0f);  // held at the cap
-    EXPECT_EQ(battle_extras.recharge[(size_t)li], 0);
+    EXPECT_EQ(stock_state.recharge_ticks[(size_t)li], 0);
     config.ability_cooldown[li] = 0;
     stage_globals.stock[(size_t)s] = 0;
     for (int t = 0; t < 100; t++) ability_recharge_tick(false);

@@ -6,6 +6,9 @@
 #include "audio/sfx.h"
 #include "lang/lang.h"
 #include "planning/unit_price.h"
+#include "abilities/tick_extras.h"
+#include "campaign/campaign.h"
+#include "planning/ready.h"
 
 using Stock_Checks = Placement_Board;
 
@@ -152,4 +155,32 @@ TEST_F(Stock_Checks, FirstReadySlotInTheBarsOrder) {
     EXPECT_EQ(stock_first_ready_slot(true), Loadout_Item::Missile);
     stage_globals.stock[(size_t)Stock_Item::Missile] = 0.5f;  // less than a whole charge
     EXPECT_EQ(stock_first_ready_slot(true), Loadout_Item::Police);
+}
+
+// A spent ability's wait counts down as the battle ticks recharge it, and the
+// next battle starts its recharges and its count of charges spent over.
+TEST_F(Stock_Checks, RechargeCountsDownAndEachBattleStartsOver) {
+    const size_t h = (size_t)Loadout_Item::Heli;
+    const Stock_Item heli = Stock_Item::Heli;
+    config.heli_unlock_seconds = 0;
+    config.ability_cooldown[h] = 10;
+    config.ability_charges[h] = 1;
+    const auto kept = campaign_run.loadout;
+    campaign_run.loadout = {};
+    campaign_run.loadout[h] = 1;
+    stock_state.used[h] = 3;
+    stock_state.recharge_ticks[h] = 7;
+    battle_stock_from_loadout();
+    EXPECT_EQ(stock_state.used[h], 0);
+    EXPECT_EQ(stock_state.recharge_ticks[h], 0);
+    game_status.game_state = Game_State::Playing;
+    stage_globals.stock[(size_t)heli] = 0;
+    EXPECT_FLOAT_EQ(stock_recharge_left(heli), 10);
+    for (int t = 0; t < 60; t++) ability_recharge_tick(false);
+    EXPECT_NEAR(stock_recharge_left(heli), 8, 1e-4) << "two seconds of the ten gone";
+    EXPECT_NEAR(stock_wait_left(heli).left, 8, 1e-4);
+    for (int t = 0; t < 240; t++) ability_recharge_tick(false);
+    EXPECT_FLOAT_EQ(stage_globals.stock[(size_t)heli], 1) << "the charge is back";
+    EXPECT_EQ(stock_recharge_left(heli), 0);
+    campaign_run.loadout = kept;
 }

@@ -25,6 +25,7 @@
 #include "state/hover_state.h"
 #include "state/input_state.h"
 #include "state/selection.h"
+#include "state/tool_state.h"
 #include "draw/zone_lines.h"
 #include "zone_tris.h"
 
@@ -306,6 +307,25 @@ TEST_F(Zone_Draw, HoverPicksPassOverSelectedZonesAndDialogs) {
     hover_state.zone_hovered = -1;
     camera = Camera{};
     input = Input_State{};
+}
+
+TEST_F(Zone_Draw, SelectedCornerRingsGiveWayToAToolDrag) {
+    camera = Camera{};
+    camera.zoom = 2;
+    input.mouse_pos = {0, 0};
+    add_zone({{10, 10}, {50, 10}, {50, 50}, {10, 50}});
+    zone_state.dirty = false;
+    selection.zones = {0};
+    auto rings = [] {
+        overlay_lines_reset();
+        append_safezone_lines();
+        return line_batch_alt.positions.size();
+    };
+    EXPECT_EQ(rings(), 4u * 16 * 2) << "a 16-segment ring on each corner";
+    tool_state.box_select = true;
+    EXPECT_EQ(rings(), 0u) << "a box selection under way";
+    tool_state.box_select = false;
+    selection.zones.clear();
 }
 
 }  // namespace

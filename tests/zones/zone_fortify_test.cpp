@@ -230,6 +230,22 @@ TEST_F(Zone_Price_T, WallLineAndGateLabels) {
     hud_labels.clear();
     wall_line_labels_build(Bar_Rect{});
     EXPECT_FALSE(hud_labels[0].ok);
+    // A line that fits but leaves less than 4 m is a good line; one the cap
+    // refuses shows what the cap leaves before it.
+    stage_globals.money = 1000;
+    config.wall_line_max_total = 102;
+    hud_labels.clear();
+    wall_line_labels_build(Bar_Rect{});
+    ASSERT_EQ(hud_labels.size(), 2u);
+    EXPECT_EQ(text(1), lang_fill("bar.label.wall_left", {{"m", "2"}}));
+    EXPECT_TRUE(hud_labels[1].ok);
+    config.wall_line_max_total = 3;
+    hud_labels.clear();
+    wall_line_labels_build(Bar_Rect{});
+    ASSERT_EQ(hud_labels.size(), 1u) << "no price for a refused line";
+    EXPECT_EQ(text(0), lang_fill("bar.label.wall_left", {{"m", "3"}}));
+    EXPECT_FALSE(hud_labels[0].ok);
+    config.wall_line_max_total = 300;
 
     // The gate tool over a zone wall shows the gate's price there.
     tool_state = Tool_State{};

@@ -4,6 +4,7 @@
 #include "devtools/console_commands.h"
 #include "state/tool_state.h"
 #include "lang/lang.h"
+#include "state/coop_state.h"
 #include "state/flash.h"
 #include "world/safezone_records.h"
 #include "zone_fixture.h"
@@ -87,12 +88,22 @@ TEST_F(Zone_Readout_T, ConsoleCommands) {
     EXPECT_EQ(run("clear gates"), "1 gates taken out");
     EXPECT_TRUE(gate_plan.gate_spots.empty());
 
-    // In a battle nothing on the board changes.
+    // In a battle gates and fortify levels still change; a new wall would
+    // rebuild the zones and is kept for planning.
     game_status.game_state = Game_State::Playing;
-    const std::string refused = "safe zones can only be reshaped during planning";
-    EXPECT_EQ(run("wall here", {300, 351}), refused);
-    EXPECT_EQ(run("gate here", {150, 100}), refused);
-    EXPECT_EQ(run("fortify zone here", {100, 150}), refused);
-    EXPECT_EQ(run("clear gates"), refused);
+    EXPECT_EQ(run("wall here", {300, 351}), "safe zones can only be reshaped during planning");
     EXPECT_EQ(zone_state.zones.size(), 2u);
+    EXPECT_EQ(run("gate here", {150, 100}).rfind("gate put in (1 gates, ", 0), 0u);
+    EXPECT_EQ(run("clear gates"), "1 gates taken out");
+    EXPECT_FALSE(zone_state.dirty) << "the zones stay as READY built them";
+    config.wall_max_level = 5;
+    EXPECT_EQ(run("fortify zone here", {100, 150}), "walls at level 5: 28800 HP");
+    // In a co-op battle the console would change this machine only.
+    coop_state.battle_live = true;
+    const std::string coop = "not during a co-op battle: the console changes this machine only";
+    EXPECT_EQ(run("gate here", {150, 100}), coop);
+    EXPECT_EQ(run("clear gates"), coop);
+    EXPECT_EQ(run("fortify zone here", {100, 150}), coop);
+    EXPECT_TRUE(gate_plan.gate_spots.empty());
+    coop_state.battle_live = false;
 }

@@ -184,6 +184,23 @@ TEST_F(Zone_Shape_T, DragPreviewEqualsTheMoneyAfterRelease) {
     EXPECT_FALSE(safezone_corner_drag_begin(corners(0)[1], world_to_screen(corners(0)[1], 0)));
 }
 
+TEST_F(Zone_Shape_T, ADragPastTheLandCapIsTheEditsOwnRefusal) {
+    game_status.app_mode = App_Mode::Play;
+    config.safezone_max_land_percent = 5;
+    add(square(100, 100, 200, 200));  // 4% of the board
+    safezone_refresh();
+    zone_land_settle();
+    EXPECT_FALSE(zone_edit_over_cap());
+    ASSERT_TRUE(safezone_corner_drag_begin({200, 200}, world_to_screen({200, 200}, 0)));
+    input.mouse_pos = world_to_screen({300, 300}, 0);  // 8% with the edit
+    EXPECT_TRUE(zone_edit_over_cap()) << "the dragged ring passes the cap";
+    EXPECT_FALSE(zone_land_over_cap()) << "the zones as they stand do not";
+    input.mouse_pos = world_to_screen({210, 210}, 0);
+    EXPECT_FALSE(zone_edit_over_cap());
+    vertex_drag_end();
+    EXPECT_FALSE(zone_edit_over_cap());
+}
+
 TEST_F(Zone_Shape_T, CornerReachFollowsTheZoom) {
     config.safezone_corner_grab_m = 5;
     config.safezone_corner_grab_max_px = 40;
