@@ -39,6 +39,8 @@ bool audio_init(const std::string& sounds_dir) {
     sfx_bank.loaded.store(false);
     wav_load(sounds_dir + "/ui_click.wav", out_rate, &sfx_bank.click);
     wav_load(sounds_dir + "/ui_deny.wav", out_rate, &sfx_bank.deny);
+    // Each run jitters its sounds differently; xorshift must not start at 0.
+    sfx_bank.random_state = (u32)clock_steady_ns() | 1u;
     sfx_loader = std::thread(sfx_load_worker, &sfx_bank, sounds_dir, out_rate);
     return up;
 }

@@ -34,6 +34,7 @@
 #include "zones/ammo.h"
 #include "zones/zoneland.h"
 #include "planning/tool_release.h"
+#include "state/dev_state.h"
 
 void planning_reset(Planning_Reset_Road road) {
     Install_World& w = install_world;
@@ -91,6 +92,8 @@ i64 planning_thin_crowd(i64 keep_permille) {
 }
 
 void city_respawn() {
+    // Called on a newly built generated city: the cell views build their cells anew.
+    dev_state.debug_cells_rebuild = true;
     V2 size = install_world.world_size;
     i64 n = config.initial_civilians;
     if (config.max_civilians > 0 && config.max_civilians < n) n = config.max_civilians;

@@ -55,6 +55,8 @@ void installed_world_refresh() {
 void config_after_reload(f32 previous_grant, bool show_flash) {
     // The CRT switch is the player's; only a changed [crt] enabled moves it.
     crt_switch_follow(config.crt_enabled);
+    // Likewise the glow's; the unit colours below are built with it.
+    glow_switch_follow(config.glow_enabled);
     garrison_reprice_reaches();
     live_colors_refresh();
     stage_money_resync(previous_grant);

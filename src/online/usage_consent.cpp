@@ -12,6 +12,7 @@
 #include "online/usage.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "state/camera_motion.h"
 #include "state/confirm_modal.h"
 #include "state/dev_state.h"
 #include "state/flash.h"
@@ -95,6 +96,8 @@ void usage_ask_schedule(bool won, const Stage_Result& before) {
 void usage_ask_poll() {
     Usage_State& u = usage_state;
     if (u.ask_at_ns == 0 || (u64)clock_steady_ns() < u.ask_at_ns || !ui_idle()) return;
+    // Nor over the city's opening flight or a screen kept free of UI.
+    if (camera_intro.running || dev_state.cinematic) return;
     u.ask_at_ns = 0;
     usage_ask();
 }

@@ -141,7 +141,7 @@ static bool init_particle_atlas() {
 
 static bool init_start_values() {
     game_status.game_speed = 2;
-    glow_on = config.glow_enabled;
+    glow_switch_init(config.glow_enabled);
     kind_colors = kind_colors_build(glow_on);
     ui_batches_make();
     toolbar_hidden = false;

@@ -25,6 +25,7 @@
 #include "sim/sim_driver.h"
 #include "state/dev_state.h"
 #include "shell/loading_screen.h"
+#include "state/dev_state.h"
 
 #include <chrono>
 #include <thread>
@@ -64,6 +65,7 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
         case 4:
             // The new stage's play-area veil and outside mask, before planning starts on it.
             build_playarea_veil();
+            dev_state.debug_cells_rebuild = true;  // the cell views show the new grid
             planning_reset(Planning_Reset_Road::Install);
             camera_requests_run();
             break;
@@ -118,6 +120,7 @@ bool install_finish_step(Install_Job* job) {
 
 void worldsnap_restored() {
     restored_draw(battle_extras.buildings_changed);
+    dev_state.debug_cells_rebuild = true;  // the cell views show the restored grid
     battle_extras.buildings_changed = false;
     planning_reset(Planning_Reset_Road::Restore);
     camera_requests_run();

@@ -6,7 +6,14 @@
 #include "core/game_status.h"
 
 bool glow_on = true;
+bool glow_enabled_seen = true;
 bool unit_colors_dirty = false;
+
+void glow_switch_init(bool enabled) { glow_on = glow_enabled_seen = enabled; }
+
+void glow_switch_follow(bool enabled) {
+    if (enabled != glow_enabled_seen) glow_on = glow_enabled_seen = enabled;
+}
 
 // R, G and B packed as pack_color packs them, with the top byte given.
 static u32 rgb_top(const f32 c[4], u32 top) {

@@ -14,10 +14,18 @@
 #include "core/base.h"
 #include "sim/units.h"
 
-// The zombie glow's switch ([glow] enabled, the console's glow toggle).
+// The zombie glow's switch ([glow] enabled, the console's glow toggle), and
+// the last value of [glow] enabled a configuration load showed.
 extern bool glow_on;
+extern bool glow_enabled_seen;
 // Units.colors must be uploaded again; the frame clears it after its upload.
 extern bool unit_colors_dirty;
 
 Kind_Colors kind_colors_build(bool glow);
+// Start-up: the switch and its last-seen copy take [glow] enabled.
+void glow_switch_init(bool enabled);
+// After a configuration load: a changed [glow] enabled sets the switch and
+// the copy; an unchanged one leaves the console's toggle as it is. The caller
+// recomputes the unit colours.
+void glow_switch_follow(bool enabled);
 void unit_colors_refresh();

@@ -457,7 +457,9 @@ TEST(AudioDevice, NoDeviceMeansSilentButDecodedAt48k) {
     config_defaults(config);
     Temp_Dir t;
     put_file(t.path + "/ui_click.wav", wav_of(441, 8000, 44100));
+    sfx_bank.random_state = 0;
     EXPECT_FALSE(audio_init(t.path));
+    EXPECT_EQ(sfx_bank.random_state & 1u, 1u) << "the jitter's generator is seeded, odd";
     EXPECT_FALSE(audio_mixer.audio_up);
     EXPECT_EQ(audio_mixer.out_rate, 48000);
     EXPECT_EQ(sfx_bank.click.sample_count, 480);

@@ -24,7 +24,9 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "sim/units.h"
+#include "state/camera_motion.h"
 #include "state/confirm_modal.h"
+#include "state/dev_state.h"
 #include "state/player_settings.h"
 #include "support/http_server.h"
 #include "support/temp_dir.h"
@@ -314,6 +316,15 @@ TEST_F(Usage_Test, QuestionAtTheFourthFirstWinOnceIdle) {
     usage_ask_poll();
     EXPECT_EQ(confirm_modal.title, "another");
     confirm_modal = Confirm_Modal{};
+    // Not over the camera intro, nor in cinematic mode.
+    camera_intro.running = true;
+    usage_ask_poll();
+    EXPECT_FALSE(confirm_modal.open);
+    camera_intro.running = false;
+    dev_state.cinematic = true;
+    usage_ask_poll();
+    EXPECT_FALSE(confirm_modal.open);
+    dev_state.cinematic = false;
     usage_ask_poll();
     EXPECT_TRUE(confirm_modal.open);
     EXPECT_TRUE(confirm_modal.neutral);

@@ -3,6 +3,8 @@
 // marker; the work after a configuration reload.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "shell/bind_migration.h"
@@ -12,6 +14,7 @@
 #include "menus/after_reload.h"
 #include "shell/app_shell.h"
 #include "state/flash.h"
+#include "state/unit_colors.h"
 #include "shell/sim_stepping.h"
 #include "shell/job_polls.h"
 #include "shell/loading_screen.h"
@@ -566,6 +569,36 @@ TEST(AfterReload, ReportsTheChangedModOrTheDeveloperNotice) {
     EXPECT_FLOAT_EQ(hud_flash.time_left, 5.0f);
     EXPECT_FALSE(config_cooldown_warning_pending);
     config_defaults(config);
+}
+
+TEST(AfterReload, GlowSwitchFollowsOnlyAChangedFileValueAndRecolours) {
+    config_defaults(config);
+    const f32 glow_dot[4] = {1, 0, 0, 1}, zombie[4] = {0, 1, 0, 1};
+    std::copy(glow_dot, glow_dot + 4, config.glow_dot_color);
+    std::copy(zombie, zombie + 4, config.col_zombie);
+    const u32 lit = kind_colors_build(true)[(int)Kind::Zombie], dark = kind_colors_build(false)[(int)Kind::Zombie];
+    ASSERT_NE(lit, dark);
+    config.glow_enabled = true;
+    glow_switch_init(true);
+    glow_on = false;  // switched off at the console
+    config_after_reload(0, false);
+    EXPECT_FALSE(glow_on) << "an unchanged file value leaves the console's switch";
+    config.glow_enabled = false;
+    config_after_reload(0, false);
+    EXPECT_FALSE(glow_on);
+    EXPECT_FALSE(glow_enabled_seen);
+    config.glow_enabled = true;  // the file now says on: it wins
+    config_after_reload(0, false);
+    EXPECT_TRUE(glow_on);
+    EXPECT_TRUE(glow_enabled_seen);
+    EXPECT_EQ(kind_colors[(int)Kind::Zombie], lit);
+    config.glow_enabled = false;
+    config_after_reload(0, false);
+    EXPECT_FALSE(glow_on);
+    EXPECT_EQ(kind_colors[(int)Kind::Zombie], dark);
+    config_defaults(config);
+    glow_switch_init(config.glow_enabled);
+    kind_colors = kind_colors_build(glow_on);
 }
 
 Key_Bind kb(const char* text) {

@@ -28,6 +28,7 @@
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "state/camera_motion.h"
+#include "state/dev_state.h"
 #include "state/tutorial_state.h"
 #include "state/welcome.h"
 #include "support/temp_dir.h"
@@ -69,11 +70,19 @@ struct Watch {
     bool timed_out = false;
     i64 drawn = 0, pixels = 0;   // pixels of the last frame unlike its corner, of all
     f32 tick_clock_max = 0;      // game time since the last captured tick, at its largest
+    bool cells_stale_cleared = false;  // the cell views' stale mark was cleared before the install
+    bool cells_stale_after = false;    // and raised again by it
 };
 
 void watch_frame(i64 frame, void* user) {
     Watch* w = (Watch*)user;
-    if (w->first_frame < 0) w->first_frame = frame;
+    if (w->first_frame < 0) {
+        w->first_frame = frame;
+        if (!install_world.installed_map) {
+            dev_state.debug_cells_rebuild = false;  // as if a cell view had just built the stand-in city's cells
+            w->cells_stale_cleared = true;
+        }
+    }
     if (osm_load_running() && !install_world.installed_map) w->loading_seen = true;
     if (w->installed_at < 0 && install_world.installed_map && !osm_load_running()) {
         w->installed_at = frame;
@@ -87,6 +96,7 @@ void watch_frame(i64 frame, void* user) {
     }
     if (w->installed_at >= 0) w->tick_clock_max = std::max(w->tick_clock_max, sim_stepper.tick_clock);
     if (w->installed_at >= 0 && frame == w->installed_at + 40) {
+        w->cells_stale_after = dev_state.debug_cells_rebuild;
         // The picture: the city drawn over most of the window, not the bare background.
         std::vector<u8> px((size_t)app_width() * app_height() * 4);
         if (gpu_read_pixels(0, 0, 0, app_width(), app_height(), px.data())) {
@@ -144,6 +154,7 @@ TEST_F(PlayRun, RegionLoadsInstallsAndTheBattleSteps) {
     EXPECT_TRUE(w.loading_seen || w.installed_at == w.first_frame);
     ASSERT_GE(w.installed_at, 0);
     EXPECT_GT(w.civilians, 1000);
+    if (w.cells_stale_cleared) EXPECT_TRUE(w.cells_stale_after) << "the installed map's cells are built anew";
     EXPECT_GT(w.tick_at_end, w.tick_at_start + 5);
     EXPECT_GT(w.moved, 0.5);
     // Every completed tick is captured for drawing, whether the frame or the
@@ -153,6 +164,12 @@ TEST_F(PlayRun, RegionLoadsInstallsAndTheBattleSteps) {
     ASSERT_GT(w.pixels, 0);
     EXPECT_GT(w.drawn, w.pixels / 4);
     EXPECT_FALSE(path_exists(RUNNING_MARKER_PATH));
+}
+
+TEST_F(PlayRun, ANewGeneratedCityMarksTheCellViewsStale) {
+    dev_state.debug_cells_rebuild = false;
+    fresh_planning_reset();
+    EXPECT_TRUE(dev_state.debug_cells_rebuild);
 }
 
 TEST(Script, WordsBecomeEventsInFrameOrder) {
