@@ -84,8 +84,5 @@ i64 admin_medevac_leave() {
         replay_enqueue_pending(Replay_Kind::Medevac_Leave, at, at, {}, (u64)i, 0);
         n++;
     }
-    flash_raise(n == 1 ? lang_get("console.medevac_leave_one")
-                       : lang_fill("console.medevac_leave_many", {{"n", std::to_string(n)}}),
-                false);
     return n;
 }

@@ -26,5 +26,5 @@ void medevac_action_apply(V2 a, V2 b, u64 c);
 bool medevac_order(i64 index);
 // The console's "medevac leave": issues the order off (action 16, through the
 // action road, so a co-op partner and the recording see it) for every run
-// that may still take it, and flashes how many. Answers that number.
+// that may still take it. Answers how many (the console row replies).
 i64 admin_medevac_leave();

@@ -62,8 +62,6 @@ bool number_word(std::string_view w, f64* out) {
     return true;
 }
 
-char fold(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
 void input_set(std::string_view s) { admin_state.input.assign(s.substr(0, ADMIN_INPUT_MAX)); }
 
 }  // namespace
@@ -94,29 +92,9 @@ Admin_Parse admin_parse_args(std::string_view text) {
 }
 
 i64 admin_score(std::string_view n, std::string_view q) {
-    if (q.empty()) return 0;
-    if (n.empty()) return -1;
-    size_t qi = 0;
+    // The palette ranks its rows as the tweak panel ranks keys.
     i64 score = 0;
-    bool prev = false;
-    if (fold(n[0]) == fold(q[0])) {
-        score = 6;
-        qi = 1;
-        prev = true;
-    }
-    for (size_t k = 1; k < n.size() && qi < q.size(); k++) {
-        if (fold(n[k]) != fold(q[qi])) {
-            prev = false;
-            continue;
-        }
-        score += 1;
-        if (prev) score += 3;
-        if (n[k - 1] == ' ') score += 5;
-        prev = true;
-        qi++;
-    }
-    if (qi < q.size()) return -1;
-    return score + std::max<i64>(0, 20 - (i64)n.size());
+    return fuzzy_score(q, n, &score) ? score : -1;
 }
 
 // ---- the list, running and completion ----

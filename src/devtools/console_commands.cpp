@@ -73,6 +73,13 @@
 #include "state/flash.h"
 #include "state/player_settings.h"
 #include "sim/units.h"
+#include "core/game_status.h"
+#include "core/stock.h"
+#include "install/install.h"
+#include "input/toolbar_labels.h"
+#include "abilities/tick_extras.h"
+#include "sim/traps.h"
+#include "sim/spawn.h"
 #include "zones/safezone.h"
 #include "zones/zone_console.h"
 #include "tips/restart_tips.h"
@@ -100,19 +107,22 @@ void tower_upgrades_report(bool max) {
     flash_raise(buf, false);
 }
 
-// Free chemical mines or napalm drums at the cursor: the typed count, 1 when
-// none was typed, held to 1..100 so a stray number cannot flood the board.
+// Free chemical mines or napalm drums scattered round the cursor onto open
+// ground, as the other spawning rows place their units: the typed count, 1
+// when none was typed, at most the spawning rows' cap.
 void admin_plant_traps(const Admin_Args& a, Tool t) {
-    const f64 want = a.has_number && std::isfinite(a.number) ? std::floor(a.number) : 1;
-    const i64 n = (i64)std::clamp(want, 1.0, 100.0);
-    for (i64 i = 0; i < n; i++) {
-        if (t == Tool::ChemMine) mine_place(a.world, t);
-        else charge_place(a.world, t);
-    }
-    char line[64];
-    snprintf(line, sizeof line, "planted %lld %s", (long long)n,
-             t == Tool::ChemMine ? "chemical mine(s)" : "napalm drum(s)");
-    flash_raise(line, false);
+    if (t != Tool::ChemMine && t != Tool::Napalm) return;
+    const Kind kind = t == Tool::ChemMine ? Kind::Mine : Kind::C4;
+    const i64 n = a.has_number ? (i64)std::trunc(admin_number(a, 1, -1e9, 1e9)) : 1;
+    const i64 first = units.count;
+    units_spawn_scatter(kind, a.world, admin_spawn_count(n), 0, 8, install_world.world_size);
+    for (i64 r = first; r < units.count; r++) set_charge(units.ids[(size_t)r], t);
+    if (game_status.game_state == Game_State::Playing)
+        battle_extras.ability_use_counts[(size_t)(t == Tool::ChemMine ? Stock_Item::ChemMine : Stock_Item::Napalm)] +=
+            std::clamp<i64>(n, 0, ADMIN_SPAWN_MAX);
+    admin_spawn_tail();
+    const std::string name(tool_name(t));
+    admin_flashf("planted %lld %s", (long long)n, name.c_str());
 }
 
 void cmd_tower_upgrades_max(const Admin_Args&) { tower_upgrades_report(true); }
@@ -522,7 +532,7 @@ constexpr Admin_Command COMMANDS[] = {
      "call a free medevac chopper onto the cursor: it lifts the civilians there into the nearest safe zone",
      admin_row_call_medevac},
     {"medevac leave", "order every medevac off for good now (dev only: players can't; it runs itself until then)",
-     [](const Admin_Args&) { admin_medevac_leave(); }},
+     admin_row_medevac_leave},
     {"vehicles reload",
      "every hunting helicopter, APC and tank empties its gun's magazine now and starts its reload (needs "
      "helicopter / apc / tank .magazine above 0)", admin_row_vehicles_reload},

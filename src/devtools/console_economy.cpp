@@ -103,7 +103,8 @@ void admin_row_balance(const Admin_Args&) {
 // ---- stock, charges and skill points ----
 
 void admin_row_give_stock(const Admin_Args& a) {
-    const i64 n = std::max<i64>(a.has_number ? (i64)a.number : 5, 1);
+    // A count held to what a count can be: a typed 1e300 is no integer at all.
+    const i64 n = std::max<i64>((i64)std::trunc(admin_number(a, 5, -1e9, 1e9)), 1);
     for (int s = 0; s < STOCK_ITEM_COUNT; s++)
         stage_globals.stock[(size_t)s] += (f32)(s == (int)Stock_Item::Police ? n * squad_size() : n);
     admin_flashf("+%.0f of everything in the battle stock", (double)n);
@@ -127,7 +128,7 @@ void admin_row_recharge_abilities(const Admin_Args&) {
 }
 
 void admin_row_give_sp(const Admin_Args& a) {
-    const i64 n = a.has_number ? (i64)a.number : 10;
+    const i64 n = (i64)std::trunc(admin_number(a, 10, -1e9, 1e9));
     if (n > 0) stage_economy.extra_sp += n;
     const i64 total = stage_skill_points(), spent = loadout_sp_spent();
     admin_flashf("skill points: %lld unspent of %lld", (long long)std::max<i64>(total - spent, 0), (long long)total);

@@ -29,18 +29,13 @@ i64 count_or(const Admin_Args& a, i64 fallback) {
     return (i64)std::clamp(std::trunc(a.number), -1e9, 1e9);
 }
 
-// The units a spawning row places at most: a stray "spawn zombie 1e9" must
-// not exhaust memory. The reply still names the number typed.
-constexpr i64 SPAWN_MAX = 100000;
-i64 spawn_count(i64 n) { return std::min(n, SPAWN_MAX); }
-
 f32 number_or(const Admin_Args& a, f32 fallback) { return a.has_number ? (f32)a.number : fallback; }
 
 // The horde's health now, else a fresh zombie's.
 f32 zombie_health() { return units.zombie_hp_now > 0 ? units.zombie_hp_now : params_from_config().zombie_hp; }
 
 void spawn_zombies(const Admin_Args& a, i64 n, f32 spread) {
-    units_spawn_scatter(Kind::Zombie, a.world, spawn_count(n), zombie_health(), spread, install_world.world_size);
+    units_spawn_scatter(Kind::Zombie, a.world, admin_spawn_count(n), zombie_health(), spread, install_world.world_size);
 }
 
 // Spawns n zombies and turns the new rows into a mutated type.
@@ -134,8 +129,8 @@ void admin_row_spawn_swimmer_zombie(const Admin_Args& a) {
 
 void admin_row_spawn_civilians(const Admin_Args& a) {
     const i64 n = count_or(a, 50);
-    units_spawn_scatter(Kind::Civilian, a.world, spawn_count(n), 0, 30, install_world.world_size);
-    admin_civilians_counted(spawn_count(n));
+    units_spawn_scatter(Kind::Civilian, a.world, admin_spawn_count(n), 0, 30, install_world.world_size);
+    admin_civilians_counted(admin_spawn_count(n));
     admin_spawn_tail();
     admin_flashf("spawned %lld civilian(s)", (long long)n);
 }

@@ -1,6 +1,7 @@
 // The console rows' one-line replies and the step every row that adds or
 // changes units ends with.
-// Entry points: admin_flashf, admin_number, admin_spawn_tail, admin_cursor_show.
+// Entry points: admin_flashf, admin_number, admin_spawn_count, admin_spawn_tail,
+// admin_cursor_show.
 #pragma once
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,11 @@ void admin_flashf(const char* fmt, T... v) {
 inline f64 admin_number(const Admin_Args& a, f64 fallback, f64 lo, f64 hi) {
     return a.has_number ? std::clamp(a.number, lo, hi) : fallback;
 }
+
+// The units a spawning row places at most: a stray "spawn zombie 1e9" must
+// not exhaust memory. The reply still names the number typed.
+constexpr i64 ADMIN_SPAWN_MAX = 100000;
+inline i64 admin_spawn_count(i64 n) { return std::min(n, ADMIN_SPAWN_MAX); }
 
 // After units were added or changed: recount, grow the instance buffers to
 // the unit count, mark the colours for upload.

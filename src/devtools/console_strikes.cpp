@@ -61,6 +61,10 @@ void admin_row_call_medevac(const Admin_Args& a) {
     flash_raise("Medevac inbound", false);
 }
 
+void admin_row_medevac_leave(const Admin_Args&) {
+    admin_flashf("%lld medevac(s) ordered off", (long long)admin_medevac_leave());
+}
+
 void admin_row_missile_here(const Admin_Args& a) {
     admin_missile_here(a.world);
     admin_flashf("cruise missile inbound, %.1fs", (double)std::max(config.missile_flight_seconds, 0.0f));

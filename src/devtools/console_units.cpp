@@ -41,8 +41,8 @@ i64 count_or(const Admin_Args& a, i64 fallback) {
 // Units of a kind at the cursor, free; in battle they join the battle's counts.
 i64 place(const Admin_Args& a, Kind kind, Stock_Item item) {
     const i64 n = count_or(a, 1);
-    units_spawn_scatter(kind, a.world, n, 0, 8, install_world.world_size);
-    if (playing()) battle_extras.ability_use_counts[(size_t)item] += std::max<i64>(n, 0);
+    units_spawn_scatter(kind, a.world, admin_spawn_count(n), 0, 8, install_world.world_size);
+    if (playing()) battle_extras.ability_use_counts[(size_t)item] += std::clamp<i64>(n, 0, ADMIN_SPAWN_MAX);
     admin_spawn_tail();
     return n;
 }
@@ -55,8 +55,8 @@ bool is_gun(Kind k) { return k == Kind::Sniper || k == Kind::Mortar || k == Kind
 
 void admin_row_spawn_paratroopers(const Admin_Args& a) {
     const i64 n = count_or(a, config.police_squad_size);
-    police_spawn_scatter(a.world, n, 8, install_world.world_size);
-    if (playing()) battle_extras.ability_use_counts[(size_t)Stock_Item::Police] += std::max<i64>(n, 0);
+    police_spawn_scatter(a.world, admin_spawn_count(n), 8, install_world.world_size);
+    if (playing()) battle_extras.ability_use_counts[(size_t)Stock_Item::Police] += std::clamp<i64>(n, 0, ADMIN_SPAWN_MAX);
     admin_spawn_tail();
     admin_flashf("spawned %lld paratrooper(s)", (long long)n);
 }

@@ -237,7 +237,8 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
             "\npolice = %" PRId64 "\ncorpses = %" PRId64 "\n",
         u.count, u.n_civilian, u.n_converting, u.n_zombie, u.n_police, u.n_corpse);
     i64 apcs = 0;
-    for (const Apc& a : vehicles.apcs) apcs += a.alive ? 1 : 0;
+    // Buses, bulldozers and tanks are ground vehicles too; this count is the APCs'.
+    for (const Apc& a : vehicles.apcs) apcs += a.alive && a.kind == Apc_Kind::APC ? 1 : 0;
     str_appendf(&r, "snipers = %" PRId64 "\nmortars = %" PRId64 "\ngarrisons = %" PRId64 "\nturrets = %" PRId64 "\nmines = %" PRId64
             "\nc4 = %" PRId64 "\nbattleships = %" PRId64 "\nhelicopters = %zu\napcs = %" PRId64 "\n",
         u.n_sniper, u.n_mortar, u.n_garrison, u.n_nest, u.n_mine, u.n_c4, u.n_battleship, vehicles.list.size(), apcs);

@@ -205,7 +205,7 @@ void daily_line() {
 void modded_line_draw() {
     const Mods_State& m = mods_state;
     if (!m.active || !m.mods_on || m.suspended) return;
-    put_in(255, 200, 90, "%s\n", lang_get(m.editing.empty() ? "hud.modded" : "hud.modded_tweak"));
+    put_in(255, 200, 90, "%s\n", lang_get(mods_editing_index() < 0 ? "hud.modded" : "hud.modded_tweak"));
 }
 
 void field_view_legend_draw() {

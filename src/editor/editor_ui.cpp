@@ -207,8 +207,10 @@ void ed_draw_label(f32 x, f32 y, std::string_view text, bool small) {
 }
 
 void ed_draw_label_block(const Ed_Widget& w) {
-    if (w.active) text_color((u8)255, (u8)240, (u8)160);
-    else if (!w.enabled) text_color((u8)100, (u8)103, (u8)112);
+    if (w.text.empty()) return;
+    // A disabled button reads as disabled, switched on or not, as its fill does.
+    if (!w.enabled) text_color((u8)100, (u8)103, (u8)112);
+    else if (w.active) text_color((u8)255, (u8)240, (u8)160);
     else text_color((u8)232, (u8)235, (u8)242);
     const f32 cell = w.small ? 8.0f : 16.0f;
     std::string_view s = w.text;

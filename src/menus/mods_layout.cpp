@@ -288,7 +288,7 @@ std::array<f32, 4> ms_layout(f32 cw, f32 ch) {
     f32 x = row_button(44, by, "mods.btn.new", Ms_Act::New, true, GO);
     const bool steam = ms_steam_ready();
     if (sel && sel->source == Mod_Source::Own) {
-        x = row_button(x, by, "mods.btn.publish", Ms_Act::Publish, steam, WEB);
+        x = row_button(x, by, "mods.btn.publish", Ms_Act::Publish, steam && sel->state == Mod_State::Ok, WEB);
         x = row_button(x, by, "mods.btn.delete", Ms_Act::Delete, true, STOP);
     } else if (sel && sel->source == Mod_Source::Workshop) {
         x = row_button(x, by, "mods.btn.view", Ms_Act::View, steam, WEB);

@@ -150,9 +150,7 @@ bool fuzzy_score(std::string_view query, std::string_view key, i64* score) {
         } else {
             s += 1;
             if (run) s += 3;
-            const char before = key[k - 1];
-            // Keys hold no blanks: their words start after "_" and ".".
-            if (before == ' ' || before == '_' || before == '.') s += 5;
+            if (key[k - 1] == ' ') s += 5;  // a word's start
         }
         run = true;
         i++;

@@ -64,9 +64,9 @@ i64 lb_day_at(i64 unix_seconds, i64 days) {
 }
 
 i64 lb_day(i64 days_back) {
-    // The daily challenge keeps no day shift of its own yet: the calendar day stands.
-    const i64 shift = 0;
-    return lb_day_at((i64)time(nullptr), shift - days_back);
+    // The daily challenge's day shift (the console's "daily challenge N")
+    // moves today's board with it.
+    return lb_day_at((i64)time(nullptr), daily_state.day_offset - days_back);
 }
 
 // ---- the run's board ----

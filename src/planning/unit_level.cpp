@@ -157,9 +157,19 @@ i64 admin_tower_upgrades(bool max) {
 }
 
 bool admin_refund_unit_level() {
-    const i64 row = sel_single_unit();
-    if (row < 0 || !stackable(units.kinds[(size_t)row])) {
-        flash_raise("select one garrison, sniper, mortar or Turret first", false);
+    const Selection& s = selection;
+    const bool only_a_unit = s.units.size() == 1 && s.helis.empty() && s.zones.empty() && s.evacs.empty() &&
+                             s.refs.empty() && s.gate == 0 && s.building == 0 && s.bridge_cell == 0;
+    const i64 row = only_a_unit ? unit_index(s.units[0]) : -1;
+    const Kind k = row >= 0 && row < units.count ? units.kinds[(size_t)row] : Kind::Civilian;
+    const bool placed = k == Kind::Police || (k >= Kind::Sniper && k <= Kind::Battleship);
+    if (!placed || !planning_now()) {
+        flash_raise("select one stacked unit during planning first", false);
+        return false;
+    }
+    // A stacked unit reports its own step down (or the ultra locks that hold it).
+    if (!stackable(k) || unit_level(row) <= 1) {
+        flash_raise("that unit is at level 1", false);
         return false;
     }
     return unit_level_down(row);

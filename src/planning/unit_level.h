@@ -26,7 +26,8 @@ void upgrade_touch_reset();
 // tower's with none selected) to their top levels, the points that takes
 // granted, or (max false) back to 0; planning only. The towers touched.
 i64 admin_tower_upgrades(bool max);
-// The console's "refund unit level": the one selected tower a level down.
+// The console's "refund unit level": the one placed unit selected alone, in
+// planning, a level down; false (and the reason flashed) when it is not.
 bool admin_refund_unit_level();
 // The console's "tower upgrades hide": the SP upgrades hidden or shown
 // until config.ini next loads, the placed units' boosts rebuilt.

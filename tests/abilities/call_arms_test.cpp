@@ -195,7 +195,7 @@ TEST_F(Call_Arms_Test, ConsoleMedevacLeaveOrdersEveryRunThatMayStillGo) {
         vehicles.medevacs.push_back(m);
     }
     ASSERT_TRUE(console_run("medevac leave"));
-    EXPECT_EQ(flash(), lang_fill("console.medevac_leave_many", {{"n", "3"}}));
+    EXPECT_EQ(flash(), "3 medevac(s) ordered off");
     for (const Medevac& m : vehicles.medevacs) EXPECT_EQ(m.ordered, &m == &vehicles.medevacs[3]);
     tick();
     std::vector<u64> issued;
@@ -209,7 +209,7 @@ TEST_F(Call_Arms_Test, ConsoleMedevacLeaveOrdersEveryRunThatMayStillGo) {
         EXPECT_EQ(vehicles.medevacs[i].ordered, runs[i].takes || runs[i].ordered) << i;
     // Nothing left to order: the count says so and nothing is queued.
     ASSERT_TRUE(console_run("medevac leave"));
-    EXPECT_EQ(flash(), lang_fill("console.medevac_leave_many", {{"n", "0"}}));
+    EXPECT_EQ(flash(), "0 medevac(s) ordered off");
     EXPECT_EQ(replay_battle.size(), 3u);
 }
 

@@ -1,6 +1,6 @@
 // Console rows: the money and stock rows, the nearest wall part and its HP
 // floor, the game speed steps, the stage bounds of "go to level" and the
-// forced win.
+// forced win, and the bus and vehicle readouts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,10 @@
 #include "campaign/stage_start.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "abilities/tick_extras.h"
+#include "core/stock.h"
 #include "devtools/console_commands.h"
+#include "devtools/console_reply.h"
 #include "hud/endscreen.h"
 #include "install/install.h"
 #include "lang/font_files.h"
@@ -26,6 +29,7 @@
 #include "world/buildings.h"
 #include "support/temp_dir.h"
 #include "world/hazards.h"
+#include "world/kill_source.h"
 
 namespace {
 
@@ -65,6 +69,13 @@ TEST_F(Console_Rows, MoneyAndStock) {
         EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Bomber], 1.0f) << line;
         EXPECT_EQ(flash_text(), "+1 of everything in the battle stock") << line;
     }
+    // A count too large for an integer is held to a billion, never cast as it stands.
+    stage_globals.stock = {};
+    console_run("give stock 1e300");
+    EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Bomber], 1e9f);
+    console_run("give sp 1e300");
+    EXPECT_EQ(stage_economy.extra_sp, 1000000000);
+    stage_economy.extra_sp = 0;
     console_run("give sp -5");
     EXPECT_EQ(stage_economy.extra_sp, 0);
     console_run("give sp 2.9");
@@ -260,6 +271,45 @@ TEST_F(Console_Rows, CrowdStatsWindowAndPacking) {
     units_reset();
 }
 
+TEST_F(Console_Rows, BusAndVehicleStatusPrintEachVehicleInListOrder) {
+    units_reset();
+    const Vehicles saved = vehicles;
+    vehicles = Vehicles{};
+    config.bus_capacity = 12;
+    testing::internal::CaptureStdout();
+    console_run("bus status", {0, 0});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(flash_text(), "0 bus(es) out, 0 civilians riding or gone with one, 0 set down in a zone");
+    auto apc = [](Apc_Kind k, bool alive, V2 p) { return Apc{.pos = p, .alive = alive, .kind = k}; };
+    vehicles.apcs = {apc(Apc_Kind::Dozer, true, {1, 2}), apc(Apc_Kind::Bus, false, {3, 4}),
+                     apc(Apc_Kind::Tank, true, {5, 6}), apc(Apc_Kind::APC, true, {7, 8})};
+    vehicles.apcs[1].carried = 3;
+    vehicles.apcs[2].fired = 9;
+    vehicles.apcs[0].pushing = 2;
+    Medevac m;
+    m.alive = true;
+    m.phase = Medevac_Phase::Carrying;
+    m.carried = 4;
+    m.pos = {10, 11};
+    vehicles.medevacs = {m};
+    units.specials.bused = 5;
+    testing::internal::CaptureStdout();
+    console_run("bus status", {0, 0});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "bus 1: alive false left false carried 3/12 landed 0 returning false leaving false at (3, 4)\n");
+    EXPECT_EQ(flash_text(), "0 bus(es) out, 5 civilians riding or gone with one, 0 set down in a zone");
+    units.kills[(size_t)Kill_Source::Tank] = 7;
+    testing::internal::CaptureStdout();
+    console_run("vehicle status", {0, 0});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "bulldozer 0: alive true routing false plowing false pushing 2 at (1, 2)\n"
+              "tank 2: alive true leaving false shells fired 9 at (5, 6)\n"
+              "medevac 0: alive true phase Carrying carried 4 at (10, 11)\n");
+    EXPECT_EQ(flash_text(), "kills: bulldozer 0 tank 7; medevac aboard 0 landed 0 flown off 0");
+    vehicles = saved;
+    units_reset();
+}
+
 TEST_F(Console_Rows, CycleFontClampsWithANumberAndWrapsWithout) {
     const Font_Files_State saved = font_files;
     font_files.files.resize(2);
@@ -322,6 +372,33 @@ TEST_F(Console_Rows, GroundVehiclesPutDownOnAGridOfFiveAndABulldozerRoute) {
     EXPECT_EQ(flash_text(), "bulldozer spawned, route 200 m east");
     EXPECT_TRUE(vehicles.apcs[1].routing);
     vehicles_clear();
+}
+
+// A stray huge count places the cap's worth of units and counts no more in
+// the battle; the reply still names the number typed.
+TEST_F(Console_Rows, SpawnCountsStopAtTheCap) {
+    units_reset();
+    install_world.world_size = {2000, 2000};
+    game_status.game_state = Game_State::Playing;
+    battle_extras = Battle_Extras{};
+    const struct {
+        const char* line;
+        const char* reply;
+        Stock_Item item;
+    } rows[] = {
+        {"spawn mine 1e9", "planted 1000000000 mine(s)", Stock_Item::Mine},
+        {"spawn paratroopers 1e9", "spawned 1000000000 paratrooper(s)", Stock_Item::Police},
+    };
+    for (const auto& r : rows) {
+        units_reset();
+        console_run(r.line, {1000, 1000});
+        EXPECT_EQ(flash_text(), r.reply);
+        EXPECT_EQ(units.count, ADMIN_SPAWN_MAX) << r.line;
+        EXPECT_EQ(battle_extras.ability_use_counts[(size_t)r.item], ADMIN_SPAWN_MAX) << r.line;
+    }
+    units_reset();
+    battle_extras = Battle_Extras{};
+    install_world.world_size = {};
 }
 
 }  // namespace

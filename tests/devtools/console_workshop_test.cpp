@@ -23,9 +23,9 @@ TEST(Console_Workshop, StatusCountsSubscribedInstalledAndDownloading) {
     fake.states[2] = WS_ITEM_SUBSCRIBED | WS_ITEM_DOWNLOADING;
     fake.download_info[2] = {40, 100};
     admin_row_workshop_status(Admin_Args{});
-    EXPECT_EQ(flash_text(), "workshop up: 2 subscribed, 1 on disk, 1 downloading (40 of 100 bytes)");
+    EXPECT_EQ(flash_text(), "Workshop up: 2 subscribed, 1 on disk, 1 downloading");
     steam_fake_remove();
     admin_row_workshop_status(Admin_Args{});
-    EXPECT_EQ(flash_text(), "workshop off: Steam is not running");
+    EXPECT_EQ(flash_text(), "Workshop off (no STEAM=1 build, or Steam isn't running)");
     ws_watch = Ws_Watch{};
 }

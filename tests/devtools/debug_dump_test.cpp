@@ -13,6 +13,7 @@
 #include "state/flash.h"
 #include "sim/statedump.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "support/temp_dir.h"
 #include "world/buildings.h"
 
@@ -55,8 +56,17 @@ TEST_F(Dump_Fixture, WritesTheStateAndTheReport) {
     game_status.app_mode = App_Mode::Play;
     std::snprintf(game_status.map_key, sizeof game_status.map_key, "%s", "New York, NY");
     append_unit({50, 50}, Kind::Zombie, 1);
+    // Two live APCs, a live bus and a wrecked APC: the count is the live APCs'.
+    vehicles = Vehicles{};
+    for (Apc_Kind k : {Apc_Kind::APC, Apc_Kind::APC, Apc_Kind::Bus, Apc_Kind::APC}) {
+        Apc a;
+        a.kind = k;
+        a.alive = vehicles.apcs.size() < 3;
+        vehicles.apcs.push_back(a);
+    }
     std::string folder = dir.path + "/debug_dumps";
     ASSERT_TRUE(debug_dump_to(folder));
+    vehicles = Vehicles{};
     EXPECT_EQ(flash_text().substr(0, 19), "DEBUG DUMP SAVED: /");
 
     std::vector<Dir_Entry> files;
@@ -72,7 +82,7 @@ TEST_F(Dump_Fixture, WritesTheStateAndTheReport) {
     EXPECT_TRUE(state_dump_read_header((const u8*)state.data(), (i64)state.size(), &why)) << why;
     EXPECT_EQ(report.rfind("# Brindlemark debug dump\n", 0), 0u);
     for (const char* line : {"app_mode = play\n", "phase = planning\n", "mode = Command\n", "count = 1\n",
-                             "zombies = 1\n", "kills Call_To_Arms = 0\n", "\n[params] (sim.Params for the next tick)\n",
+                             "zombies = 1\n", "apcs = 2\n", "kills Call_To_Arms = 0\n", "\n[params] (sim.Params for the next tick)\n",
                              "economy.money_base = 1000\n"})
         EXPECT_NE(report.find(line), std::string::npos) << line;
     // Every kill source is printed, zeros included; a loadout of zeros prints none.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "campaign/map_load.h"
 #include "config/config.h"
@@ -16,6 +17,7 @@
 #include "devtools/console_reply.h"
 #include "devtools/readout.h"
 #include "lang/font_files.h"
+#include "mods/mods.h"
 #include "sim/params.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
@@ -227,6 +229,43 @@ TEST_F(Readout_Draw, CoopLineSaysWhereThePartnerIs) {
         EXPECT_EQ(readout_last.text, c.line) << c.name;
     }
     coop_state = Coop_State{};
+}
+
+TEST_F(Readout_Draw, ModdedLineNamesTheTweakWhileAnOwnModCanBeEdited) {
+    game_status = Game_Status{};
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Playing;
+    config.dev = false;
+    const Mods_State saved = mods_state;
+    auto mod = [](Mod_Source src, Mod_State st) {
+        Mod m;
+        m.source = src;
+        m.stem = "m";
+        m.enabled = true;
+        m.state = st;
+        return m;
+    };
+    struct Case {
+        const char* name;
+        bool suspended;
+        std::vector<Mod> mods;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"an own mod, none named for editing", false, {mod(Mod_Source::Own, Mod_State::Ok)}, "hud.modded_tweak\n"},
+        {"only a Workshop mod", false, {mod(Mod_Source::Workshop, Mod_State::Ok)}, "hud.modded\n"},
+        {"an own mod too big to read", false, {mod(Mod_Source::Own, Mod_State::Too_Big)}, "hud.modded\n"},
+        {"suspended", true, {mod(Mod_Source::Own, Mod_State::Ok)}, ""},
+    };
+    for (const Case& c : cases) {
+        mods_state = Mods_State{};
+        mods_state.active = mods_state.mods_on = true;
+        mods_state.suspended = c.suspended;
+        mods_state.mods = c.mods;
+        diag_panel_draw();
+        EXPECT_EQ(readout_last.text, c.line) << c.name;
+    }
+    mods_state = saved;
 }
 
 TEST_F(Readout_Draw, MapLoadLineShowsTheLastLoadsMessage) {

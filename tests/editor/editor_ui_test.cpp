@@ -17,6 +17,8 @@
 #include "mods/publish.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
+#include "text/text.h"
+#include "text/text_state.h"
 #include "text/ui_layers.h"
 
 namespace {
@@ -281,4 +283,28 @@ TEST_F(Editor_Ui, ViewFitCentresTheMapBetweenThePanels) {
     builder.buildings = saved_buildings;
     builder.source = saved_source;
     builder_bounds_update();
+}
+
+// A label takes the disabled colour before the active one, as the button's
+// fill does: a switched-on button that cannot be clicked reads as disabled.
+TEST_F(Editor_Ui, LabelColourGoesDisabledFirst) {
+    const struct {
+        bool enabled, active;
+        u8 r, g, b;
+    } cases[] = {
+        {false, true, 100, 103, 112},
+        {false, false, 100, 103, 112},
+        {true, true, 255, 240, 160},
+        {true, false, 232, 235, 242},
+    };
+    for (const auto& c : cases) {
+        Ed_Widget w;
+        w.x0 = 0, w.y0 = 0, w.x1 = 120, w.y1 = 30;
+        w.text = "ok";
+        w.enabled = c.enabled;
+        w.active = c.active;
+        text_color((u8)1, (u8)2, (u8)3);
+        ed_draw_label_block(w);
+        EXPECT_EQ(text_state.color, text_pack_color(c.r, c.g, c.b, 255)) << c.enabled << c.active;
+    }
 }

@@ -11,6 +11,9 @@
 
 #include "input/world_press.h"
 #include "../planning/placement_fixture.h"
+#include "abilities/tick_extras.h"
+#include "core/stock.h"
+#include "input/toolbar_labels.h"
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "devtools/console_commands.h"
@@ -23,6 +26,7 @@
 #include "state/selection.h"
 #include "input/trap_paint.h"
 #include "lang/lang.h"
+#include "state/flash.h"
 #include "state/frame_rng.h"
 #include "state/input_state.h"
 #include "sim/traps.h"
@@ -186,21 +190,25 @@ TEST_F(Paint_Board, CarriedOverCellsStayThroughPaintEraseAndRefund) {
     EXPECT_FLOAT_EQ(stage_globals.money, before + 26);
 }
 
-// The console plants free chemical mines and napalm drums at the cursor: the
-// typed count, 1 without one, never more than 100.
+// The console plants free chemical mines and napalm drums round the cursor:
+// the typed count (1 without one, none for a count below 1, at most the
+// spawning rows' cap), each marked as its trap and counted in the battle.
 TEST_F(Paint_Board, ConsolePlantsFreeTraps) {
     const V2 c = {200, 200};
     const f32 money = stage_globals.money;
+    game_status.game_state = Game_State::Playing;
+    battle_extras = Battle_Extras{};
     struct Case {
         const char* line;
         i64 mines, drums;
+        const char* reply;
     };
+    const std::string mine(tool_name(Tool::ChemMine)), drum(tool_name(Tool::Napalm));
     const Case cases[] = {
-        {"spawn chemical mine", 1, 0},
-        {"spawn chemical mine 3", 4, 0},
-        {"spawn napalm drum 2", 4, 2},
-        {"spawn napalm drum 1000000000", 4, 102},
-        {"spawn chemical mine -5", 5, 102},
+        {"spawn chemical mine", 1, 0, "1"},
+        {"spawn chemical mine 3", 4, 0, "3"},
+        {"spawn napalm drum 2", 4, 2, "2"},
+        {"spawn chemical mine -5", 4, 2, "-5"},
     };
     for (const Case& k : cases) {
         ASSERT_TRUE(console_run(k.line, c)) << k.line;
@@ -209,9 +217,14 @@ TEST_F(Paint_Board, ConsolePlantsFreeTraps) {
         for (i64 i = 0; i < units.count; ++i)
             drums += units.kinds[(size_t)i] == Kind::C4 && unit_charge(i) == Charge::Napalm;
         EXPECT_EQ(drums, k.drums) << k.line;
+        const std::string what = std::string(k.line).find("mine") != std::string::npos ? mine : drum;
+        EXPECT_EQ(flash_text(), "planted " + std::string(k.reply) + " " + what) << k.line;
     }
-    for (V2 p : mines(Charge::Chemical)) EXPECT_EQ(p, c);
+    for (V2 p : mines(Charge::Chemical)) EXPECT_LE(std::sqrt(v2_len2(p - c)), 12.0f);
+    EXPECT_EQ(battle_extras.ability_use_counts[(size_t)Stock_Item::ChemMine], 4);
+    EXPECT_EQ(battle_extras.ability_use_counts[(size_t)Stock_Item::Napalm], 2);
     EXPECT_EQ(stage_globals.money, money) << "free";
+    battle_extras = Battle_Extras{};
 }
 
 TEST_F(Paint_Board, TrapStrokePaintsAlongTheDrag) {

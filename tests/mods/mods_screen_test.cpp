@@ -8,6 +8,7 @@
 #include "menus/mods_screen.h"
 #include "menus/tweak.h"
 #include "state/confirm_modal.h"
+#include "support/steam_fake.h"
 
 namespace {
 
@@ -269,6 +270,27 @@ TEST_F(ModsScreen, SteamlessButtons) {
     EXPECT_TRUE(has_text(lang_get("mods.detail.missing")));
 }
 
+// With Steam up, Publish offers only a mod that was read: a missing or
+// oversized own mod has nothing to publish.
+TEST_F(ModsScreen, PublishWantsSteamAndAModThatWasRead) {
+    Steam_Fake fake;
+    steam_fake_install(&fake);
+    own("good", "zombie.hp = 2\n", true);
+    mods_settings_apply("mod", "own gone");  // enabled, but no file
+    mods_screen_open();
+    ms_state.selected = mod_index_of(Mod_Source::Own, "good", 0);
+    ms_layout(1280, 800);
+    EXPECT_TRUE(button(Ms_Act::Publish)->enabled);
+    ms_state.selected = mod_index_of(Mod_Source::Own, "gone", 0);
+    ASSERT_GE(ms_state.selected, 0);
+    ASSERT_EQ(mods_state.mods[(size_t)ms_state.selected].state, Mod_State::Missing);
+    ms_layout(1280, 800);
+    EXPECT_FALSE(button(Ms_Act::Publish)->enabled);
+    EXPECT_FALSE(button(Ms_Act::Edit_Here)->enabled);
+    EXPECT_TRUE(button(Ms_Act::Delete)->enabled);
+    steam_fake_remove();
+}
+
 TEST_F(ModsScreen, OwnFileRewrittenShowsAtTheNextCheck) {
     own("live", "[zombie]\nspeed = 40\n", true, 1000);
     own("idle", "[zombie]\nspeed = 30\n", false, 1000);
@@ -361,13 +383,16 @@ TEST(FuzzyScore, Cases) {
     } cases[] = {
         {"", "zombie.hp", true, 0},
         {"z", "", false, 0},
-        // z first (6), h after "." starts a word (1 + 5), p after a matched h (1 + 3), 20 - 9.
-        {"zhp", "zombie.hp", true, 27},
-        {"ZHP", "zombie.hp", true, 27},
-        {"zhp", "zombie.health_points_max", true, 6 + 6 + 1 + 5},
+        // z first (6), h (1), p after a matched h (1 + 3), 20 - 9.
+        {"zhp", "zombie.hp", true, 22},
+        {"ZHP", "zombie.hp", true, 22},
+        // Twenty bytes or more: no length bonus.
+        {"zhp", "zombie.health_points_max", true, 6 + 1 + 1},
         {"pz", "zombie.hp", false, 0},
-        {"hp", "zombie.hp", true, 6 + 4 + 11},
-        {"mb", "a_max_blast", true, 1 + 5 + 1 + 5 + 9},
+        {"hp", "zombie.hp", true, 1 + 4 + 11},
+        // Only a blank starts a word; "_" and "." do not.
+        {"mb", "a_max_blast", true, 1 + 1 + 9},
+        {"gb", "give budget", true, 6 + 1 + 5 + 9},
     };
     for (const auto& c : cases) {
         i64 score = -1;

@@ -104,6 +104,11 @@ TEST(Leaderboard_Days, CalendarDaysOverLeapDays) {
     };
     for (const Case& c : cases) EXPECT_EQ(lb_day_at(c.at, c.days), c.want) << c.at << " + " << c.days;
     EXPECT_EQ(lb_day(1), lb_day_at(time(nullptr), -1));
+    // The daily challenge's day shift moves the days with it.
+    const i64 kept = daily_state.day_offset;
+    daily_state.day_offset = 3;
+    EXPECT_EQ(lb_day(1), lb_day_at(time(nullptr), 2));
+    daily_state.day_offset = kept;
 }
 
 TEST_F(Leaderboard, AWonStageUploadsThenFetchesItsRankAndASecondRunKeepsTheBest) {

@@ -10,6 +10,7 @@
 #include "input/brushes.h"
 #include "planning/unit_level.h"
 #include "planning/unit_price.h"
+#include "state/selection.h"
 
 namespace {
 
@@ -177,4 +178,45 @@ TEST_F(Unit_Levels, UpgradeTouchRaisesEachUnitOncePerDrag) {
     EXPECT_EQ(unit_level(1), 3);
     paint_brush_begin({150, 150}, {150, 150});
     EXPECT_EQ(last_label(), "bar.err.click_upgrade");
+}
+
+// The console's "refund unit level" takes one placed unit alone, in planning;
+// a unit with no level to give back says so, a stacked one steps down.
+TEST_F(Unit_Levels, TheConsoleRefundTakesOneStackedUnitInPlanning) {
+    ASSERT_TRUE(sniper_place(0, {0, 1}));
+    const V2 at = units.positions[0];
+    ASSERT_TRUE(unit_level_up(0, at));
+    append_unit({150, 150}, Kind::Mine, 0);
+    const i64 sniper = units.ids[0], mine = units.ids[(size_t)units.count - 1];
+    const struct {
+        const char* what;
+        std::vector<i64> ids;
+        bool zone, battle;
+        const char* reply;  // "" when the step down reports itself
+    } cases[] = {
+        {"two units", {sniper, mine}, false, false, "select one stacked unit during planning first"},
+        {"a unit and a zone", {sniper}, true, false, "select one stacked unit during planning first"},
+        {"in battle", {sniper}, false, true, "select one stacked unit during planning first"},
+        {"a mine", {mine}, false, false, "that unit is at level 1"},
+        {"the stacked sniper", {sniper}, false, false, ""},
+        {"the sniper again, now at level 1", {sniper}, false, false, "that unit is at level 1"},
+    };
+    for (const auto& c : cases) {
+        selection = Selection{};
+        selection.units = c.ids;
+        if (c.zone) selection.zones = {0};
+        game_status.game_state = c.battle ? Game_State::Playing : Game_State::Planning;
+        hud_flash = Hud_Flash{};
+        const i64 before = unit_level(0);
+        const bool stepped = admin_refund_unit_level();
+        EXPECT_EQ(stepped, *c.reply == 0) << c.what;
+        EXPECT_EQ(unit_level(0), stepped ? before - 1 : before) << c.what;
+        if (*c.reply) {
+            EXPECT_EQ(flash_text(), c.reply) << c.what;
+        } else {
+            EXPECT_NE(flash_text().find("bar.flash.unstacked"), std::string_view::npos) << c.what;
+        }
+    }
+    selection = Selection{};
+    game_status.game_state = Game_State::Planning;
 }
