@@ -52,7 +52,7 @@ bool finite_f32(std::string_view s, f32* out) {
     return true;
 }
 
-bool coord_ok(f64 v) { return std::isfinite(v) && std::fabs(v) <= ED_COORD_LIMIT; }
+bool coord_ok(f64 v) { return std::isfinite(v) && std::fabs(v) < ED_COORD_LIMIT; }
 
 }  // namespace
 
@@ -136,7 +136,10 @@ void editor_ref_restore(std::string_view stem) {
 }
 
 void editor_warn_parse(std::string_view text, std::vector<std::pair<f64, f64>>* out) {
-    each_line(text, ED_SIDE_FILE_ENTRIES, [&](std::string_view line) {
+    // Entries count, not lines: the comment line and skipped lines take none.
+    size_t taken = 0;
+    each_line(text, SIZE_MAX, [&](std::string_view line) {
+        if (taken >= ED_SIDE_FILE_ENTRIES || line.empty() || line[0] == '#') return;
         size_t eq = line.find('=');
         if (eq == std::string_view::npos || ini_trim(line.substr(0, eq)) != "bridge") return;
         std::string_view v = ini_trim(line.substr(eq + 1));
@@ -154,13 +157,14 @@ void editor_warn_parse(std::string_view text, std::vector<std::pair<f64, f64>>* 
         if (n != 2 || !finite_number(fields[0], &x) || !finite_number(fields[1], &y)) return;
         if (!coord_ok(x) || !coord_ok(y)) return;
         out->push_back({x, y});
+        ++taken;
     });
 }
 
 void editor_warn_restore(std::string_view stem) {
     editor.dismissed_bridges.clear();
     std::string text;
-    if (!file_read_all(mymaps_warn_path(stem), &text, ED_SIDE_FILE_MAX)) return;
+    if (!file_read_all(mymaps_warn_path(stem), &text, ED_WARN_FILE_MAX)) return;
     editor_warn_parse(text, &editor.dismissed_bridges);
 }
 

@@ -16,11 +16,15 @@
 #include "campaign/campaign.h"
 #include "core/base.h"
 
-// The ".ref" and ".warn" files are a few lines; a bigger file is not one, and
-// no more than this many lines of one are read.
+// The ".ref" file is a few lines; a bigger file is not one, and no more than
+// this many lines of one are read.
 constexpr size_t ED_SIDE_FILE_MAX = (size_t)64 << 10;
 constexpr size_t ED_SIDE_FILE_ENTRIES = 4096;
-// Coordinates further out than this are not a place on any map.
+// A ".warn" file holds one line a dismissed warning, of which the first
+// ED_SIDE_FILE_ENTRIES count: room for that many of the longest lines the
+// editor writes ("bridge = " and two numbers of 17 characters), with slack.
+constexpr size_t ED_WARN_FILE_MAX = (size_t)256 << 10;
+// Coordinates this far out or further are not a place on any map.
 constexpr f64 ED_COORD_LIMIT = 1000000.0;
 
 // What a ".ref" file says.

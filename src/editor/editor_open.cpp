@@ -64,6 +64,9 @@ bool editor_load_game(std::string_view map_name, i64 entry) {
     } else if (!editor_load(map_name)) {
         return false;
     }
+    // A stage just played leaves its settings layer: the editor works with
+    // the configuration as the player set it.
+    config_files.stage_text.clear();
     reload_config();
     game_status.app_mode = App_Mode::Editor;
     editor.modal = Ed_Modal::None;

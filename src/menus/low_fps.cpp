@@ -10,7 +10,7 @@
 #include "state/menu_status.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
-#include "online/bugreport.h"
+#include "online/ui_idle.h"
 #include "state/camera_motion.h"
 #include "state/startup_state.h"
 
@@ -32,8 +32,7 @@ void low_fps_prompt_open() {
 void low_fps_watchdog(f32 dt) {
     Low_Fps_Watchdog& w = low_fps_watch;
     if (player_settings.low_fps_asked || startup.graphics_level == 1 || w.paused || dev_state.perftest_phase != 0 ||
-        confirm_modal.open || ingame_menu_open || settings_screen.open || bugreport_state.open ||
-        dev_state.console_open || dev_state.cinematic || camera_intro.running || !(dt <= 1))
+        !ui_idle() || dev_state.cinematic || camera_intro.running || !(dt <= 1))
         return;
     w.seconds += dt;
     w.frames++;

@@ -7,8 +7,7 @@
 
 #include "state/screen_requests.h"
 #include "lang/lang.h"
-#include "online/bugreport.h"
-#include "online/leaderboard.h"
+#include "online/ui_idle.h"
 #include "online/usage.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -16,10 +15,8 @@
 #include "state/confirm_modal.h"
 #include "state/dev_state.h"
 #include "state/flash.h"
-#include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "state/sandbox.h"
-#include "state/screens_open.h"
 #include "platform/process.h"
 
 namespace {
@@ -37,11 +34,6 @@ void sharing_set(bool on) {
         usage_files_delete();
     }
     screen_requests.settings_save = true;
-}
-
-bool ui_idle() {
-    return !confirm_modal.open && !ingame_menu_open && !settings_screen.open && !bugreport_state.open &&
-           !dev_state.console_open && !lb_screen.open;
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "sim/spawn.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
+#include "state/camera_view.h"
+#include "state/coop_state.h"
 #include "state/flash.h"
 #include "world/buildings.h"
 #include "support/temp_dir.h"
@@ -116,6 +118,57 @@ TEST_F(Console_Rows, DamageWallTakesTheNearestBuiltPartWithinThirtyMetres) {
     console_run("breach wall", {1, 1});
     EXPECT_EQ(buildings.barricades[1].cell_hp[0], -400.0f);
     EXPECT_EQ(flash_text(), "wall worn through: it breaks when the battle runs again");
+    buildings = Buildings{};
+}
+
+// Panic takes the civilians within the radius (0: only those on the
+// cursor); the shelter count reads the zones' inside and calm bits; the
+// shake starts only with a strength and a length; the co-op line prints
+// outside a session too.
+TEST_F(Console_Rows, PanicShelterShakeAndCoopLine) {
+    units_reset();
+    buildings = Buildings{};
+    buildings.inv_cell = 0.5f;
+    append_unit({10, 10}, Kind::Civilian, 1);
+    append_unit({13, 10}, Kind::Civilian, 1);
+    append_unit({10, 10}, Kind::Zombie, 1);
+    for (i64 i = 0; i < units.count; i++) units.contact[(size_t)i] = 0;
+    console_run("panic civilians here 0", {10, 10});
+    EXPECT_EQ(flash_text(), "1 civilian(s) panicked");
+    EXPECT_EQ(units.contact[0], 1.0f);
+    EXPECT_EQ(units.contact[1], 0.0f);
+    EXPECT_EQ(units.contact[2], 0.0f);  // zombies are not civilians
+    console_run("panic civilians here 3", {10, 10});
+    EXPECT_EQ(flash_text(), "2 civilian(s) panicked");
+
+    console_run("count sheltered", {0, 0});
+    EXPECT_EQ(flash_text(), "0 of 2 civilians inside safe zones, 0 sheltered from panic");
+    // Cells (5, 5) and (6, 5) inside a zone from cell (4, 4); only the first calm.
+    Safe_Cells& sc = buildings.safe;
+    sc.x0 = sc.y0 = 4;
+    sc.w = sc.h = 4;
+    sc.inside = {(1ull << (1 + 4)) | (1ull << (2 + 4))};
+    sc.calm = {1ull << (1 + 4)};
+    console_run("count sheltered", {0, 0});
+    EXPECT_EQ(flash_text(), "2 of 2 civilians inside safe zones, 1 sheltered from panic");
+
+    screen_shake = Screen_Shake{};
+    hud_flash = Hud_Flash{};
+    config.nuke_shake_px = 0;
+    console_run("shake screen", {0, 0});
+    EXPECT_EQ(screen_shake.time_left, 0.0f);
+    EXPECT_EQ(flash_text(), "");
+    config.nuke_shake_px = 12;
+    config.nuke_shake_seconds = 2;
+    console_run("shake screen", {0, 0});
+    EXPECT_EQ(screen_shake.amplitude, 12.0f);
+    EXPECT_EQ(screen_shake.time_left, 2.0f);
+    screen_shake = Screen_Shake{};
+
+    coop_state = Coop_State{};
+    console_run("coop status", {0, 0});
+    EXPECT_EQ(flash_text().rfind("coop Off host steam false link ", 0), 0u) << flash_text();
+    units_reset();
     buildings = Buildings{};
 }
 

@@ -3,7 +3,10 @@
 // its files and says so only when the map file went.
 #include <gtest/gtest.h>
 
+#include "config/config.h"
+#include "core/game_status.h"
 #include "editor/editor_files.h"
+#include "editor/editor_open.h"
 #include "editor/editor_state.h"
 #include "install/builder.h"
 #include "platform/files.h"
@@ -98,4 +101,19 @@ TEST_F(Editor_Files, DeleteThatLeavesTheMapSaysSo) {
     editor_delete_map(0);
     EXPECT_TRUE(path_exists(mymaps_map_path("one")));
     EXPECT_TRUE(editor.status_error);
+}
+
+// Opening the editor from a stage (a test play's way back) drops the stage's
+// settings layer before the configuration is read again.
+TEST_F(Editor_Files, OpeningDropsTheStageSettings) {
+    const Game_Status saved = game_status;
+    config_files.stage_text = "zombie.hp = 123\n";
+    config_load();
+    ASSERT_EQ(config.zombie_hp, 123.0f);
+    ASSERT_TRUE(editor_load_game("", -1));
+    EXPECT_TRUE(config_files.stage_text.empty());
+    EXPECT_NE(config.zombie_hp, 123.0f);
+    EXPECT_EQ(game_status.app_mode, App_Mode::Editor);
+    game_status = saved;
+    config_load();
 }

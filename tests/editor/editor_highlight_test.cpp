@@ -109,3 +109,15 @@ TEST_F(Editor_Highlight, HistoryRebuildsTheExpansionBookOfGeodataMapsOnly) {
         }
     }
 }
+
+// However large the selection, the frame paints only its first 400.
+TEST_F(Editor_Highlight, TheSelectionPaintsItsFirst400) {
+    for (i64 i = 0; i < 1000; ++i) {
+        builder.no_civ.push_back({{(f32)i, 0}, 1});
+        ed_sel.sel.push_back({Ed_Kind::No_Civ, i});
+    }
+    editor_fill_selection();
+    ASSERT_EQ(ed_fills.pos.size(), ED_SEL_FILL_MAX * 120);
+    EXPECT_NEAR(ed_fills.pos.back().x, (f32)ED_SEL_FILL_MAX, 1e-3);  // the 400th circle's last rim point
+    EXPECT_TRUE(std::all_of(ed_fills.col.begin(), ed_fills.col.end(), [](u32 c) { return c == 0x4d4dd9ffu; }));
+}

@@ -162,10 +162,25 @@ TEST_F(Editor_Load, WarnLinesDismissBridges) {
     EXPECT_EQ(got[1], std::make_pair(7.0, 8.0));
 
     got.clear();
-    std::string many;
-    for (int i = 0; i < 5000; ++i) many += "bridge = 1 2\n";
+    editor_warn_parse("bridge = 1000000 1\nbridge = 1 -1000000\nbridge = 999999.5 -999999.5\n", &got);
+    ASSERT_EQ(got.size(), 1u);  // a million out is too far
+    EXPECT_EQ(got[0], std::make_pair(999999.5, -999999.5));
+
+    // The comment line and skipped lines take no entry: entry 4096 is read,
+    // 4097 and after it are not.
+    got.clear();
+    std::string many = "# the warnings\n\nbridge = 5\n";
+    for (int i = 0; i < 5000; ++i) many += "bridge = " + std::to_string(i) + " 2\n";
     editor_warn_parse(many, &got);
-    EXPECT_EQ(got.size(), ED_SIDE_FILE_ENTRIES);
+    ASSERT_EQ(got.size(), ED_SIDE_FILE_ENTRIES);
+    EXPECT_EQ(got.back().first, (f64)ED_SIDE_FILE_ENTRIES - 1);
+
+    // A full file of the longest lines the editor writes is read back.
+    std::string longest = "# the warnings\n";
+    for (size_t i = 0; i < ED_SIDE_FILE_ENTRIES; ++i) longest += "bridge = -999999.123456789 -999999.123456789\n";
+    put_file(mymaps_warn_path("town"), longest);
+    ASSERT_TRUE(editor_load("town"));
+    EXPECT_EQ(editor.dismissed_bridges.size(), ED_SIDE_FILE_ENTRIES);
 
     put_file(mymaps_warn_path("town"), "bridge = 1 2\n");
     editor.dismissed_bridges = {{9, 9}, {8, 8}};

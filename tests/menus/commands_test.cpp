@@ -8,8 +8,14 @@
 #include "menus/low_fps.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
+#include "online/bugreport.h"
+#include "online/leaderboard.h"
+#include "online/ui_idle.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "state/confirm_modal.h"
+#include "state/dev_state.h"
+#include "state/menu_status.h"
 #include "state/flash.h"
 #include "shell/startup.h"
 #include "support/temp_dir.h"
@@ -163,6 +169,36 @@ TEST_F(Console, LowFrameRateAsksOnce) {
     EXPECT_FALSE(confirm_modal.open);
     config.low_fps_prompt_fps = keep_fps;
     config.low_fps_prompt_seconds = keep_s;
+}
+
+}  // namespace
+
+namespace {
+
+// The watchdog counts no frame while any dialog, screen overlay or panel is
+// up: the idle test the usage question waits on too.
+TEST_F(Console, LowFrameRateWaitsWhileTheScreenIsNotIdle) {
+    const struct {
+        const char* what;
+        bool* flag;
+    } cases[] = {
+        {"confirm dialog", &confirm_modal.open}, {"pause menu", &ingame_menu_open},
+        {"settings screen", &settings_screen.open}, {"bug report", &bugreport_state.open},
+        {"console", &dev_state.console_open},   {"leaderboard screen", &lb_screen.open},
+    };
+    low_fps_watch = Low_Fps_Watchdog{};
+    ASSERT_TRUE(ui_idle());
+    low_fps_watchdog(0.1f);
+    ASSERT_EQ(low_fps_watch.frames, 1);
+    for (const auto& c : cases) {
+        *c.flag = true;
+        EXPECT_FALSE(ui_idle()) << c.what;
+        low_fps_watchdog(0.1f);
+        EXPECT_EQ(low_fps_watch.frames, 1) << c.what;
+        *c.flag = false;
+    }
+    EXPECT_TRUE(ui_idle());
+    low_fps_watch = Low_Fps_Watchdog{};
 }
 
 }  // namespace
