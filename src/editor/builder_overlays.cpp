@@ -383,7 +383,8 @@ void editor_append_overlay(const Mat4& mvp) {
 void editor_draw_veil(const Mat4& mvp) {
     if (editor.tool != Ed_Tool::Stages) return;
     Builder_State& b = builder;
-    if (b.stage_view_dirty && !editor_drag_active()) {
+    // Held back only while a stage point is being dragged.
+    if (b.stage_view_dirty && editor.drag != Ed_Drag::Stage_Vertex) {
         builder_stage_view_refresh();  // the outline and the bounds
         const std::vector<V2>& outline = b.stage_sampled;
         overlay_batch_clear(&veil_batch);
