@@ -172,7 +172,9 @@ void editor_build_fills(const Mat4* mvp) {
     if ((t == Ed_Tool::Select || t == Ed_Tool::Move) && !e.expand_on && e.drag == Ed_Drag::None &&
         e.modal == Ed_Modal::None && !blocked) {
         Ed_Ref r;
-        if (editor_pick_element(snapped_cursor(), &r) && std::find(sel.begin(), sel.end(), r) == sel.end())
+        // The element a click would pick: under the pointer itself, unsnapped.
+        const V2 under = screen_pick_point(input.mouse_pos);
+        if (editor_pick_element(under, &r) && std::find(sel.begin(), sel.end(), r) == sel.end())
             editor_fill_element(r, 0x1fffffffu);
     }
     const u32 tc = editor_tool_colour(0.35f);
@@ -383,7 +385,8 @@ void editor_append_overlay(const Mat4& mvp) {
 void editor_draw_veil(const Mat4& mvp) {
     if (editor.tool != Ed_Tool::Stages) return;
     Builder_State& b = builder;
-    if (b.stage_view_dirty && !editor_drag_active()) {
+    // Held back only while a stage point is being dragged.
+    if (b.stage_view_dirty && editor.drag != Ed_Drag::Stage_Vertex) {
         builder_stage_view_refresh();  // the outline and the bounds
         const std::vector<V2>& outline = b.stage_sampled;
         overlay_batch_clear(&veil_batch);

@@ -145,7 +145,10 @@ bool cross_split(std::string_view text, std::string* a, std::string* b) {
         size_t p = lower.find(s);
         if (p == std::string::npos) continue;
         std::string_view left = trim(text.substr(0, p)), right = trim(text.substr(p + s.size()));
-        if (left.empty() || right.empty() || lower.find(s, p + s.size()) != std::string::npos) continue;
+        // The right part itself (trimmed) must not hold the separator again.
+        const size_t right_at = (size_t)(right.data() - text.data());
+        const std::string_view right_lower = std::string_view(lower).substr(right_at, right.size());
+        if (left.empty() || right.empty() || right_lower.find(s) != std::string_view::npos) continue;
         *a = std::string(left);
         *b = std::string(right);
         return true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "config/config.h"
+#include "core/mat4.h"
 #include "draw/overlay.h"
 #include "editor/builder_overlays.h"
 #include "editor/editor_state.h"
@@ -103,4 +104,24 @@ TEST_F(Builder_Overlays, SpawnRadiusRule) {
     }
     config.spawn_radius = saved_r;
     config.spawn_radius_at_1km2 = saved_at;
+}
+
+TEST_F(Builder_Overlays, VeilWaitsOnlyForAStagePointDrag) {
+    Builder_State& b = builder;
+    editor.tool = Ed_Tool::Stages;
+    builder_cur_stage();
+    b.stages[0].outline = hexagon({0, 0}, 800);
+    b.bounds = {{-1000, -1000}, {1000, 1000}};
+    for (Ed_Drag d : {Ed_Drag::Stage_Vertex, Ed_Drag::Box_Select, Ed_Drag::None}) {
+        b.stage_sampled.clear();
+        b.stage_view_dirty = true;
+        editor.drag = d;
+        editor_draw_veil(mat4_identity());
+        // Rebuilt (the outline sampled afresh) unless a stage point is being dragged.
+        const bool held = d == Ed_Drag::Stage_Vertex;
+        EXPECT_EQ(b.stage_view_dirty, held) << (int)d;
+        EXPECT_EQ(b.stage_sampled.empty(), held) << (int)d;
+    }
+    editor.drag = Ed_Drag::None;
+    editor.tool = Ed_Tool::Select;
 }

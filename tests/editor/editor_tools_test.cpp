@@ -281,6 +281,24 @@ TEST_F(Editor_Tools, OverlayFillsCapTheSelection) {
     EXPECT_TRUE(editor.draft_verts.empty());
 }
 
+TEST_F(Editor_Tools, HoverFillShowsWhatAClickWouldPick) {
+    // The pointer inside a building, 6 m from a road's end (inside the 10 px
+    // snap, the building's corners far beyond it): the hover is the building
+    // a click there selects, not the road the snapped cursor sits on.
+    builder.buildings = {ed_square(0, 0, 40)};
+    Ed_Road road;
+    road.points = {{45, 20}, {90, 20}};
+    road.width = 4;
+    builder.roads = {road};
+    editor.tool = Ed_Tool::Select;
+    input.mouse_pos = scr({39, 20});
+    editor_build_fills(nullptr);
+    EXPECT_EQ(ed_fills.pos.size(), 6u);
+    click({39, 20});
+    ASSERT_EQ(ed_sel.sel.size(), 1u);
+    EXPECT_EQ(ed_sel.sel[0].kind, Ed_Kind::Building);
+}
+
 TEST_F(Editor_Tools, StageOutlineClicksAndBoxSelection) {
     // A stage of two points: a click away from both and from their edge
     // appends the third point and closes the outline.

@@ -93,6 +93,8 @@ TEST(Postal, ParseAndFind) {
         {" Broadway / 42nd ", "Broadway", "42nd"},
         {"Rue A et Rue B", "Rue A", "Rue B"},
         {"A & B & C / D", "A & B & C", "D"},
+        // The blank after " and " is trimmed off the right part, which then holds no " and ".
+        {"Elm Road and  and Oak", "Elm Road", "and Oak"},
         {"Friedrich-Engels-Ring & Stargarder Str", "Friedrich-Engels-Ring", "Stargarder Str"},
     };
     for (const Split& s : splits) {
