@@ -356,11 +356,12 @@ void coop_map_send_clear() { coop_state.map_send = Map_Send{}; }
 
 void coop_on_note(u64 code) {
     Coop_State& c = coop_state;
-    if (c.side != Side::Host || code == 0 || code >= 4) return;
+    if (c.side != Side::Host || code >= 4) return;
     static const char* const names[] = {"None", "Map_Missing", "Cant_Open", "Map_Failed"};
     static const char* const keys[] = {"", "coop.flash.peer_no_map", "coop.flash.peer_cant_open",
                                        "coop.flash.peer_map_failed"};
     coop_log("host: the guest could not follow: %s", names[code]);
+    if (code == 0) return;  // logged, and nothing more
     coop_say_deny(lang_fill(keys[code], {{"name", c.peer_name}}));
     if (code == (u64)Note_Code::Map_Failed) coop_map_send_clear();
 }

@@ -250,6 +250,7 @@ TEST_F(Map_Transfer_Test, TheGuestsNotesAreToldAndAFailedMapStopsTheSending) {
         bool still_sending;
     };
     const Case cases[] = {
+        {Note_Code::None, nullptr, true},  // logged, nothing more
         {Note_Code::Map_Missing, "coop.flash.peer_no_map", true},
         {Note_Code::Cant_Open, "coop.flash.peer_cant_open", true},
         {Note_Code::Map_Failed, "coop.flash.peer_map_failed", false},
@@ -257,13 +258,17 @@ TEST_F(Map_Transfer_Test, TheGuestsNotesAreToldAndAFailedMapStopsTheSending) {
     become_host_playing();
     game_status.app_mode = App_Mode::Play;  // told on the HUD
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(c.key ? c.key : "None");
         msg_u64(Msg_Kind::Map_Want, print);
         receive(built());
         ASSERT_TRUE(coop_state.map_send.active);
+        const std::string told(flash_text());
+        const size_t logged = log_text().size();
         msg_u64(Msg_Kind::Note, (u64)c.code);
         receive(built());
-        EXPECT_EQ(std::string(flash_text()), std::string(lang_fill(c.key, {{"name", "Ben"}})));
+        EXPECT_NE(log_text().substr(logged).find("host: the guest could not follow: "), std::string::npos);
+        const std::string want = c.key ? std::string(lang_fill(c.key, {{"name", "Ben"}})) : told;
+        EXPECT_EQ(std::string(flash_text()), want);
         EXPECT_EQ(coop_state.map_send.active, c.still_sending);
     }
 }

@@ -16,6 +16,8 @@
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
+#include "campaign/stage.h"
+#include "state/tool_state.h"
 #include "input/toolbar.h"
 #include "platform/app.h"
 #include "support/large_text.h"
@@ -84,6 +86,40 @@ TEST_F(Sandbox_Panel, ShownOnlyInSandboxPlayBeforeTheBattleEnds) {
         EXPECT_EQ(l.shown, c.shown) << c.name;
         EXPECT_EQ(sandbox_panel_hit({20, 20}), c.shown) << c.name;
     }
+}
+
+// The frame's upkeep: planning money stays topped up, and an armed sandbox
+// tool is dropped once anything stands over the running battle.
+TEST_F(Sandbox_Panel, UpkeepTopsUpPlanningMoneyAndDisarmsBehindAnythingOverTheBattle) {
+    tool_state = Tool_State{};  // no toolbar tool armed
+    stage_globals.money = 12;
+    sandbox_frame();
+    EXPECT_EQ(stage_globals.money, 10000000.0f);
+
+    struct Case {
+        const char* name;
+        bool sandbox;
+        Game_State state;
+        bool menu, dialog;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"battle, nothing over it", true, Game_State::Playing, false, false, true},
+        {"planning", true, Game_State::Planning, false, false, false},
+        {"pause menu", true, Game_State::Playing, true, false, false},
+        {"dialog", true, Game_State::Playing, false, true, false},
+        {"mode off", false, Game_State::Playing, false, false, false},
+    };
+    for (const Case& c : cases) {
+        sandbox_state.sandbox_on = c.sandbox;
+        sandbox_state.tool = Sandbox_Tool::Spawn;
+        game_status.game_state = c.state;
+        ingame_menu_open = c.menu;
+        confirm_modal.open = c.dialog;
+        sandbox_frame();
+        EXPECT_EQ(sandbox_state.tool == Sandbox_Tool::Spawn, c.kept) << c.name;
+    }
+    stage_globals = Stage_Globals{};
 }
 
 TEST_F(Sandbox_Panel, FoldButtonOpensTheLevelChoice) {
