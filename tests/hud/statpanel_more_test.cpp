@@ -2,6 +2,7 @@
 // groups, values and rows, and the wall tooltip and stalled-horde countdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "../planning/placement_fixture.h"
@@ -10,6 +11,7 @@
 #include "hud/selpanel.h"
 #include "hud/statpanel.h"
 #include "hud/statpanel_fills.h"
+#include "hud/statpanel_rows.h"
 #include "hud/wall_tip.h"
 #include "state/selection.h"
 #include "lang/lang.h"
@@ -99,6 +101,36 @@ TEST_F(Panels, GateWithoutItsWallIsStillPricedAndRefundable) {
     EXPECT_EQ(row(p, "statpanel.value"), s(frame_text_format("$%.0f", (double)config.gate_cost)));
     EXPECT_TRUE(p.can_refund);
     EXPECT_EQ(p.refund_level, 1);
+}
+
+// A gate's width is its span clipped to the wall's extent, which reaches half
+// a cell past the centres of the wall's end cells.
+TEST_F(Panels, GateWidthIsClippedToTheWallsOuterEdges) {
+    lay({});
+    config.gate_width = 6;
+    const Wall_Seg seg[] = {{{101, 101}, {141, 101}, 1, 1, -1}};
+    ASSERT_GT(barricade_add(&buildings, seg, 1000), 0);
+    ASSERT_EQ(buildings.barricades.size(), 1u);
+    const Barricade& w = buildings.barricades[0];
+    const f32 cs = buildings.cell_size;
+    ASSERT_LE(cs / 2 + 0.4f, 3);
+    f32 end = -1e9f;
+    for (i64 c : w.cells) end = std::max(end, cell_center(&buildings, c).x);
+    const struct {
+        f32 past_end_centre;
+        f32 width;
+    } cases[] = {
+        {0, 3 + cs / 2},           // on the end cell: the outer half cell counts
+        {cs / 2 + 0.4f, 2.6f},     // past the outer edge by less than 0.5 m
+        {cs / 2 + 0.6f, 0},        // past it by more
+    };
+    for (const auto& c : cases) {
+        buildings.gate_list.clear();
+        buildings.gate_list.push_back({{end + c.past_end_centre, cell_center(&buildings, w.cells[0]).y}, {1, 0}, {0, 1}, 0});
+        Stat_Panel p;
+        ASSERT_TRUE(statp_fill_gate(&p, 0));
+        EXPECT_EQ(row(p, "statpanel.width"), s(statp_meters(c.width))) << c.past_end_centre;
+    }
 }
 
 TEST_F(Panels, MultiSelectionGroupsByKindAndToolAndPricesOneLevelEach) {
