@@ -7,6 +7,10 @@
 
 #include "../planning/placement_fixture.h"
 #include "core/frame_text.h"
+#include "hud/statpanel_actions.h"
+#include "planning/stock.h"
+#include "campaign/stage.h"
+#include "campaign/replay.h"
 #include "hud/hud_labels.h"
 #include "hud/selpanel.h"
 #include "hud/statpanel.h"
@@ -131,6 +135,37 @@ TEST_F(Panels, GateWidthIsClippedToTheWallsOuterEdges) {
         ASSERT_TRUE(statp_fill_gate(&p, 0));
         EXPECT_EQ(row(p, "statpanel.width"), s(statp_meters(c.width))) << c.past_end_centre;
     }
+}
+
+// Detonate-all waits for the charges' unlock time like the detonator does:
+// not in sandbox play, nor once the console has skipped the unlock timers.
+TEST_F(Panels, DetonateAllWaitsForTheUnlockUnlessTheTimersAreSkipped) {
+    lay({});
+    const i64 a = add_unit({100, 100}, Kind::C4), b = add_unit({140, 100}, Kind::C4);
+    selection.units = {units.ids[(size_t)a], units.ids[(size_t)b]};
+    game_status.game_state = Game_State::Playing;
+    units.n_c4 = 2;
+    config.c4_unlock_seconds = 30;
+    stage_globals.battle_time = 10;
+    replay_battle.clear();
+    Stat_Panel p;
+    p.charge_count = 2;
+    p.fire_tool = Tool::Detonate;
+    statp_fire(p);
+    EXPECT_TRUE(replay_battle.empty());
+    EXPECT_NE(s(flash_text()), "");
+    stock_state.unlocks_skipped = true;
+    statp_fire(p);
+    ASSERT_EQ(replay_battle.size(), 1u);
+    EXPECT_EQ(replay_battle[0].points.size(), 2u);
+    stock_state.unlocks_skipped = false;
+    replay_battle.clear();
+    units.n_c4 = 0;
+    statp_fire(p);
+    EXPECT_TRUE(replay_battle.empty());
+    EXPECT_EQ(s(flash_text()), s(lang_get("bar.flash.no_c4_planted")));
+    stage_globals.battle_time = 0;
+    game_status.game_state = Game_State::Planning;
 }
 
 TEST_F(Panels, MultiSelectionGroupsByKindAndToolAndPricesOneLevelEach) {
