@@ -24,6 +24,7 @@
 #include "state/flash.h"
 #include "state/input_state.h"
 #include "sim/placed_units.h"
+#include "support/sesslog_lines.h"
 #include "support/test_paths.h"
 #include "world/walls.h"
 
@@ -238,6 +239,35 @@ TEST_F(Panels, MultiSelectionGivesBackThePriceIncreaseOfTheSelectedOnes) {
     Sel_Panel p;
     ASSERT_TRUE(selp_build(&p));
     EXPECT_FLOAT_EQ(p.groups[0].value, base + 10 + 20);
+}
+
+// A row's refund takes only that row's units, logs the delete as the panel's,
+// and leaves the rest of the selection as it was.
+TEST_F(Panels, RowRefundTakesItsGroupLogsItAndKeepsTheRestSelected) {
+    lay({});
+    zone(100, 100, 200, 200);
+    const i64 a = add_unit({50, 50}, Kind::Sniper), b = add_unit({60, 50}, Kind::Sniper);
+    const i64 m = add_unit({70, 50}, Kind::Mortar);
+    const i64 mortar_id = units.ids[(size_t)m];
+    selection.units = {units.ids[(size_t)a], mortar_id, units.ids[(size_t)b]};
+    selection.zones = {0};
+    Sel_Panel p;
+    ASSERT_TRUE(selp_build(&p));
+    ASSERT_EQ(p.groups[0].kind, Kind::Sniper);
+    sesslog_open_in_memory();
+    selp_refund_row(p.groups[0]);
+    const std::vector<nlohmann::json> lines = sesslog_pending("delete");
+    sesslog_close_in_memory();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["what"], "selection_panel");
+    EXPECT_EQ(lines[0]["selected"]["units"], 2);
+    EXPECT_EQ(lines[0]["selected"]["safe_zones"], 0);
+    EXPECT_EQ(selection.units, std::vector<i64>{mortar_id});
+    EXPECT_EQ(selection.zones, std::vector<i64>{0});
+    EXPECT_EQ(s(flash_text()), s(lang_get("hud.deleted_refunded")));
+    i64 snipers = 0;
+    for (i64 i = 0; i < units.count; i++) snipers += units.kinds[(size_t)i] == Kind::Sniper;
+    EXPECT_EQ(snipers, 0);
 }
 
 TEST_F(Panels, WallTipShowsRoundedHealthAndFlipsAtTheRightEdge) {
