@@ -83,14 +83,6 @@ bool in_rect(f32 x0, f32 y0, f32 x1, f32 y1, V2 p) { return x1 > x0 && p.x >= x0
 
 bool bar_shown(const Bar_Rect& bar) { return !toolbar_hidden && bar.x1 > bar.x0; }
 
-// While an outline is drawn its own land-cap refusal decides; else the board's.
-bool land_over_cap() {
-    if (!zone_state.draft.empty()) {
-        safezone_draft_cost();
-        return draft_cost_cache.over_cap;
-    }
-    return zone_land_over_cap();
-}
 
 // The top of the planning money line (and the debt warning's text).
 f32 money_line_top(const Bar_Rect& bar, f32 e) { return bar.y0 + 16 + (16 + e) + 5 * (22 + e) + 2 + e; }
@@ -269,7 +261,7 @@ void money_line_draw(const Bar_Rect& bar, f32 W, f32 H, f64 t) {
     const f32 e = hud_row_growth();
     const f32 m = zone_edit_money_left();
     const f32 y = money_line_top(bar, e);
-    if (land_over_cap()) {
+    if (zone_edit_over_cap()) {
         char pct[16];
         snprintf(pct, sizeof pct, "%.0f", safezone_land_cap());
         std::string_view warn = lang_fill("hud.safezone.money_too_big", {{"max", pct}});
@@ -388,7 +380,7 @@ void hud_draw() {
     // 15. Debt warning.
     if (shown && gs == Game_State::Planning) {
         f32 left = zone_edit_money_left();
-        if (left < -0.5f && !land_over_cap()) debt_warning_push(bar, W, left, t);
+        if (left < -0.5f && !zone_edit_over_cap()) debt_warning_push(bar, W, left, t);
     }
     // 16. Command bar tiles.
     const Tile_Context tiles = hud_tile_context();

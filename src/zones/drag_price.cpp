@@ -129,6 +129,18 @@ f32 safezone_vdrag_cost_at() {
            (fortify_zones_cost(N, {}) - fortify_zones_cost(zs.zones, {})) + pc.units_change;
 }
 
+bool zone_edit_over_cap() {
+    if (!zone_state.draft.empty()) {
+        safezone_draft_cost();
+        return draft_cost_cache.over_cap;
+    }
+    if (vertex_drag.active) {
+        safezone_vdrag_cost_at();
+        return drag_price_cache.over_cap;
+    }
+    return zone_land_over_cap();
+}
+
 f32 zone_edit_money_left() {
     const f32 money = stage_globals.money;
     if (game_status.game_state != Game_State::Planning) return money;

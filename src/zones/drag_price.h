@@ -6,7 +6,7 @@
 // ring stays the same; the zone refresh and a new drag empty the cache.
 //
 // Entry points: safezone_vdrag_cost_at, safezone_vdrag_units,
-// zone_edit_money_left, drag_price_clear, zones_cell_inside.
+// zone_edit_money_left, zone_edit_over_cap, drag_price_clear, zones_cell_inside.
 #pragma once
 #include <span>
 #include <vector>
@@ -37,5 +37,8 @@ f32 safezone_vdrag_cost_at();
 f32 safezone_vdrag_units(const std::vector<Safe_Zone>& N);
 // The money that would be left after the edit under way.
 f32 zone_edit_money_left();
+// The land cap refuses the edit under way: the outline being drawn, else the
+// corner being dragged, else the zones as they stand.
+bool zone_edit_over_cap();
 // Grid cell (cx, cy) has its centre inside a zone (3 or more corners) of the list.
 bool zones_cell_inside(std::span<const Safe_Zone> zones, i64 cx, i64 cy);
