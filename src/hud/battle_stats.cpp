@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
+#include "draw/bldg_view.h"
 #include "state/dev_state.h"
 #include "hud/hud_common.h"
 #include "lang/lang.h"
@@ -274,17 +275,17 @@ void bstats_recent_tick(f32 dt) {
 void bstats_hover() {
     Bstats_State& b = bstats_state;
     b.tower_highlight = false;
+    // The map marks the hovered row's units (building view's kill heat); no
+    // row is hovered while the panel is folded, hidden or the pointer is held.
+    kill_heat_on = false;
+    kill_heat_row = Kill_Source::Paratrooper;
     if (!bstats_visible() || !player_settings.battle_stats || !hud_pointer_free()) return;
     Stats_Meter m = stats_meter_rows();
     i64 row = row_at(m, input.mouse_pos);
-    if (row < 0) {
-        b.hover_show = false;
-        b.hover_source = Kill_Source::Paratrooper;
-        return;
-    }
+    if (row < 0) return;
     Kill_Source s = m.row_source[row];
-    b.hover_source = s;
-    b.hover_show = true;
+    kill_heat_row = s;
+    kill_heat_on = true;
     struct Tower {
         Kill_Source source;
         Kind kind;

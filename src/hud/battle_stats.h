@@ -55,9 +55,8 @@ struct Recent_Kills {
 
 struct Bstats_State {
     std::array<Recent_Kills, KILL_SOURCE_COUNT> recent = {};
-    // What the hovered row marks on the map (the world overlays read these).
-    bool hover_show = false;
-    Kill_Source hover_source = Kill_Source::Paratrooper;
+    // The hovered tower row's kind and payload (the range display reads
+    // them); the hovered row itself is the building view's kill heat.
     bool tower_highlight = false;
     Kind tower_kind = Kind::Sniper;
     Payload tower_payload = Payload::Blast;

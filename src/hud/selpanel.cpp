@@ -7,6 +7,7 @@
 
 #include "audio/sfx.h"
 #include "audio/sfx_bank.h"
+#include "campaign/sesslog_records.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "coop/coop_owned.h"
@@ -32,6 +33,7 @@
 #include "planning/stock.h"
 #include "planning/unit_price.h"
 #include "state/camera_motion.h"
+#include "state/camera_view.h"
 #include "state/flash.h"
 #include "state/input_state.h"
 #include "sim/placed_units.h"
@@ -235,7 +237,7 @@ void selp_refund_row(const Sel_Group& g) {
     const Selection aside = selection;
     sel_clear();
     selection.units = take;
-    // The session log's entry comes with the session log.
+    sesslog_delete("selection_panel", screen_pick_point(input.mouse_pos));
     refund_selection_flash();
     selection.units = keep;
     selection.zone_edge[0] = aside.zone_edge[0];

@@ -5,14 +5,12 @@
 
 #include "audio/sfx.h"
 #include "audio/sfx_bank.h"
-#include "campaign/scenario_list.h"
 #include "campaign/stage.h"
 #include "coop/coop_owned.h"
 #include "state/coop_state.h"
 #include "config/config.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
-#include "state/sandbox.h"
 #include "hud/statpanel_draw.h"
 #include "hud/statpanel_layout.h"
 #include "abilities/c4_detonate.h"
@@ -65,17 +63,15 @@ void statp_fire(const Stat_Panel& p) {
             const i64 row = unit_index(id);
             if (row >= 0 && units.kinds[(size_t)row] == Kind::C4) ids.push_back(id);
         }
-        const Game_State gs = game_status.game_state;
-        if (gs == Game_State::Won || gs == Game_State::Lost) return stock_use_check(Tool::Detonate, Stock_Status::Battle_Ended);
-        if (gs == Game_State::Planning) return stock_use_check(Tool::Detonate, Stock_Status::Battle_Only);
-        if (units.n_c4 < 1) {
+        // The detonator's own stock rule: the phase, the charges planted and
+        // the unlock wait (none in sandbox play or with the timers skipped).
+        const Stock_Status st = tool_stock_status(Tool::Detonate);
+        if (st == Stock_Status::Out_Of_Stock) {
             flash_raise(lang_get("bar.flash.no_c4_planted"), false);
             sfx_deny();
             return;
         }
-        if (!sandbox_state.sandbox_on && !campaign_locks_off &&
-            stock_unlock_seconds(Stock_Item::C4) - stage_globals.battle_time > 0)
-            return stock_use_check(Tool::Detonate, Stock_Status::Locked);
+        if (st != Stock_Status::Usable) return stock_use_check(Tool::Detonate, st);
         if (!ids.empty()) detonate_group_queue(ids);
         return;
     }

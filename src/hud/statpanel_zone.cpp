@@ -49,23 +49,13 @@ f32 lowest_hp(const Barricade& w) {
     return *std::min_element(w.cell_hp.begin(), w.cell_hp.end());
 }
 
-// The gate's width on wall w: the gate's span clipped to the wall's cells
+// The gate's width on wall W: the gate's span clipped to the wall's extent
 // along the wall, 0 when the gate lies past the wall's ends.
-f32 gate_width(const Barricade& w, V2 p) {
-    const V2 ab = w.b - w.a;
-    const f32 len = std::sqrt(v2_len2(ab));
-    if (!(len > 1e-6f) || w.cells.empty()) return 0;
-    const V2 d = ab * (1 / len);
-    f32 l = 0, g = 0;
-    bool any = false;
-    for (i64 c : w.cells) {
-        const V2 q = cell_center(&buildings, c) - w.a;
-        const f32 s = q.x * d.x + q.y * d.y;
-        l = any ? std::min(l, s) : s;
-        g = any ? std::max(g, s) : s;
-        any = true;
-    }
-    const f32 t = (p.x - w.a.x) * d.x + (p.y - w.a.y) * d.y;
+f32 gate_width(i64 W, V2 p) {
+    V2 S, d;
+    f32 l, g;
+    if (!barricade_extent(W, &S, &d, &l, &g)) return 0;
+    const f32 t = (p.x - S.x) * d.x + (p.y - S.y) * d.y;
     if (t < l - 0.5f || t > g + 0.5f) return 0;
     const f32 half = std::max(config.gate_width, 0.5f) / 2;
     const f32 lo = std::max(l, t - half), hi = std::min(g, t + half);
@@ -139,7 +129,7 @@ bool statp_fill_gate(Stat_Panel* p, i64 gate) {
     const V2 P = buildings.gate_list[(size_t)gate].spot;
     const i64 W = barricade_id_near(&buildings, P);
     const Barricade* w = W >= 0 && W < (i64)buildings.barricades.size() ? &buildings.barricades[(size_t)W] : nullptr;
-    tooltip_add_line(p, "statpanel.width", statp_meters(w ? gate_width(*w, P) : 0));
+    tooltip_add_line(p, "statpanel.width", statp_meters(w ? gate_width(W, P) : 0));
     if (w) {
         i64 level = 1;
         bool found = false;

@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "state/sandbox.h"
+#include "draw/bldg_view.h"
 #include "hud/bar_tiles.h"
 #include "hud/battle_stats.h"
 #include "hud/coop_marks.h"
@@ -24,7 +25,9 @@
 #include "lang/lang.h"
 #include "state/player_settings.h"
 #include "planning/ready.h"
+#include "platform/app.h"
 #include "state/flash.h"
+#include "state/input_state.h"
 #include "state/toolbar_buttons.h"
 #include "sim/units.h"
 #include "support/test_paths.h"
@@ -326,6 +329,49 @@ TEST_F(BattleStats, TheMeterShowsPlusN) {
     EXPECT_EQ(m.row_recent[0], "+40");
     EXPECT_FLOAT_EQ(m.piece[0], 1);
     EXPECT_FLOAT_EQ(m.recent_fade[0], 1);
+}
+
+// A hovered row is what the building view tints on the map; leaving the row,
+// folding the panel or the battle's end takes the mark away.
+TEST_F(BattleStats, TheHoveredRowMarksItsUnitsOnTheMapUntilItIsLeft) {
+    app_set_headless_size(1280, 800);
+    game_status.app_mode = App_Mode::Play;
+    ready_records.placed[(size_t)Stock_Item::Mortar] = 1;
+    units.kills[(size_t)Kill_Source::Howitzer] = 3;
+    ready_records.placed[(size_t)Stock_Item::Howitzer] = 1;
+    const Stats_Meter m = stats_meter_rows();
+    ASSERT_EQ(m.row_count, 2);
+    ASSERT_EQ(m.row_source[0], Kill_Source::Howitzer);
+    const V2 on_row = {m.table_left + 4, m.table_top + 22 + 8};
+    input.mouse_pos = on_row;
+    bstats_hover();
+    EXPECT_TRUE(kill_heat_on);
+    EXPECT_EQ(kill_heat_row, Kill_Source::Howitzer);
+    EXPECT_TRUE(bstats_state.tower_highlight);
+    EXPECT_EQ(bstats_state.tower_kind, Kind::Mortar);
+    EXPECT_EQ(bstats_state.tower_payload, Payload::Howitzer);
+    input.mouse_pos = {on_row.x, m.table_top + 44 + 8};
+    bstats_hover();
+    EXPECT_TRUE(kill_heat_on);
+    EXPECT_EQ(kill_heat_row, Kill_Source::Mortar);
+    input.mouse_pos = {on_row.x, m.panel_rect[3] + 40};
+    bstats_hover();
+    EXPECT_FALSE(kill_heat_on);
+    EXPECT_FALSE(bstats_state.tower_highlight);
+    for (int leave = 0; leave < 2; leave++) {
+        input.mouse_pos = on_row;
+        bstats_hover();
+        ASSERT_TRUE(kill_heat_on);
+        if (leave == 0) player_settings.battle_stats = false;
+        else game_status.game_state = Game_State::Won;
+        bstats_hover();
+        EXPECT_FALSE(kill_heat_on) << leave;
+        EXPECT_FALSE(bstats_state.tower_highlight) << leave;
+        player_settings.battle_stats = true;
+        game_status.game_state = Game_State::Playing;
+    }
+    input.mouse_pos = {};
+    game_status.app_mode = App_Mode::Globe;
 }
 
 Bar_Button tile(Bar_Action a, bool enabled = true, bool lit = false) {

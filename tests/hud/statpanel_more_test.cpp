@@ -2,14 +2,20 @@
 // groups, values and rows, and the wall tooltip and stalled-horde countdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "../planning/placement_fixture.h"
 #include "core/frame_text.h"
+#include "hud/statpanel_actions.h"
+#include "planning/stock.h"
+#include "campaign/stage.h"
+#include "campaign/replay.h"
 #include "hud/hud_labels.h"
 #include "hud/selpanel.h"
 #include "hud/statpanel.h"
 #include "hud/statpanel_fills.h"
+#include "hud/statpanel_rows.h"
 #include "hud/wall_tip.h"
 #include "state/selection.h"
 #include "lang/lang.h"
@@ -18,6 +24,7 @@
 #include "state/flash.h"
 #include "state/input_state.h"
 #include "sim/placed_units.h"
+#include "support/sesslog_lines.h"
 #include "support/test_paths.h"
 #include "world/walls.h"
 
@@ -101,6 +108,67 @@ TEST_F(Panels, GateWithoutItsWallIsStillPricedAndRefundable) {
     EXPECT_EQ(p.refund_level, 1);
 }
 
+// A gate's width is its span clipped to the wall's extent, which reaches half
+// a cell past the centres of the wall's end cells.
+TEST_F(Panels, GateWidthIsClippedToTheWallsOuterEdges) {
+    lay({});
+    config.gate_width = 6;
+    const Wall_Seg seg[] = {{{101, 101}, {141, 101}, 1, 1, -1}};
+    ASSERT_GT(barricade_add(&buildings, seg, 1000), 0);
+    ASSERT_EQ(buildings.barricades.size(), 1u);
+    const Barricade& w = buildings.barricades[0];
+    const f32 cs = buildings.cell_size;
+    ASSERT_LE(cs / 2 + 0.4f, 3);
+    f32 end = -1e9f;
+    for (i64 c : w.cells) end = std::max(end, cell_center(&buildings, c).x);
+    const struct {
+        f32 past_end_centre;
+        f32 width;
+    } cases[] = {
+        {0, 3 + cs / 2},           // on the end cell: the outer half cell counts
+        {cs / 2 + 0.4f, 2.6f},     // past the outer edge by less than 0.5 m
+        {cs / 2 + 0.6f, 0},        // past it by more
+    };
+    for (const auto& c : cases) {
+        buildings.gate_list.clear();
+        buildings.gate_list.push_back({{end + c.past_end_centre, cell_center(&buildings, w.cells[0]).y}, {1, 0}, {0, 1}, 0});
+        Stat_Panel p;
+        ASSERT_TRUE(statp_fill_gate(&p, 0));
+        EXPECT_EQ(row(p, "statpanel.width"), s(statp_meters(c.width))) << c.past_end_centre;
+    }
+}
+
+// Detonate-all waits for the charges' unlock time like the detonator does:
+// not in sandbox play, nor once the console has skipped the unlock timers.
+TEST_F(Panels, DetonateAllWaitsForTheUnlockUnlessTheTimersAreSkipped) {
+    lay({});
+    const i64 a = add_unit({100, 100}, Kind::C4), b = add_unit({140, 100}, Kind::C4);
+    selection.units = {units.ids[(size_t)a], units.ids[(size_t)b]};
+    game_status.game_state = Game_State::Playing;
+    units.n_c4 = 2;
+    config.c4_unlock_seconds = 30;
+    stage_globals.battle_time = 10;
+    replay_battle.clear();
+    Stat_Panel p;
+    p.charge_count = 2;
+    p.fire_tool = Tool::Detonate;
+    statp_fire(p);
+    EXPECT_TRUE(replay_battle.empty());
+    EXPECT_NE(s(flash_text()), "");
+    stock_state.unlocks_skipped = true;
+    statp_fire(p);
+    ASSERT_EQ(replay_battle.size(), 1u);
+    EXPECT_EQ(replay_battle[0].points.size(), 2u);
+    stock_state.unlocks_skipped = false;
+    replay_battle.clear();
+    units.n_c4 = 0;
+    statp_fire(p);
+    EXPECT_TRUE(replay_battle.empty());
+    EXPECT_EQ(s(flash_text()), s(lang_get("bar.flash.no_c4_planted")));
+    stage_globals.battle_time = 0;
+    game_status.game_state = Game_State::Planning;
+}
+
 TEST_F(Panels, MultiSelectionGroupsByKindAndToolAndPricesOneLevelEach) {
     lay({});
     const i64 a = add_unit({50, 50}, Kind::Sniper);
@@ -171,6 +239,35 @@ TEST_F(Panels, MultiSelectionGivesBackThePriceIncreaseOfTheSelectedOnes) {
     Sel_Panel p;
     ASSERT_TRUE(selp_build(&p));
     EXPECT_FLOAT_EQ(p.groups[0].value, base + 10 + 20);
+}
+
+// A row's refund takes only that row's units, logs the delete as the panel's,
+// and leaves the rest of the selection as it was.
+TEST_F(Panels, RowRefundTakesItsGroupLogsItAndKeepsTheRestSelected) {
+    lay({});
+    zone(100, 100, 200, 200);
+    const i64 a = add_unit({50, 50}, Kind::Sniper), b = add_unit({60, 50}, Kind::Sniper);
+    const i64 m = add_unit({70, 50}, Kind::Mortar);
+    const i64 mortar_id = units.ids[(size_t)m];
+    selection.units = {units.ids[(size_t)a], mortar_id, units.ids[(size_t)b]};
+    selection.zones = {0};
+    Sel_Panel p;
+    ASSERT_TRUE(selp_build(&p));
+    ASSERT_EQ(p.groups[0].kind, Kind::Sniper);
+    sesslog_open_in_memory();
+    selp_refund_row(p.groups[0]);
+    const std::vector<nlohmann::json> lines = sesslog_pending("delete");
+    sesslog_close_in_memory();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["what"], "selection_panel");
+    EXPECT_EQ(lines[0]["selected"]["units"], 2);
+    EXPECT_EQ(lines[0]["selected"]["safe_zones"], 0);
+    EXPECT_EQ(selection.units, std::vector<i64>{mortar_id});
+    EXPECT_EQ(selection.zones, std::vector<i64>{0});
+    EXPECT_EQ(s(flash_text()), s(lang_get("hud.deleted_refunded")));
+    i64 snipers = 0;
+    for (i64 i = 0; i < units.count; i++) snipers += units.kinds[(size_t)i] == Kind::Sniper;
+    EXPECT_EQ(snipers, 0);
 }
 
 TEST_F(Panels, WallTipShowsRoundedHealthAndFlipsAtTheRightEdge) {

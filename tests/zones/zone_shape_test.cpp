@@ -23,6 +23,7 @@
 #include "zones/zone_close.h"
 #include "zones/zone_prices.h"
 #include "zones/zone_shape.h"
+#include "zones/zoneland.h"
 
 struct Zone_Shape_T : Zone_Board {
     void SetUp() override {
@@ -138,6 +139,23 @@ TEST_F(Zone_Shape_T, InsertAndDeleteKeepLevels) {
     safezone_delete_corner(2, 0);
     safezone_insert_corner(2, 0, {150, 300});
     EXPECT_EQ(corners(2).size(), 2u);
+}
+
+// While a corner is dragged, the land cap judges the zones as the drag
+// would leave them, not as they stand.
+TEST_F(Zone_Shape_T, ADraggedCornerPastTheLandCapIsWhatTheCapJudges) {
+    game_status.app_mode = App_Mode::Play;
+    add(square(100, 100, 200, 200), {}, true);
+    safezone_refresh();
+    zone_land_settle();
+    config.safezone_max_land_percent = zone_land_pct() + 1;
+    EXPECT_FALSE(zone_edit_over_cap());
+    ASSERT_TRUE(safezone_corner_drag_begin({200, 200}, world_to_screen({200, 200}, 0)));
+    input.mouse_pos = world_to_screen({200, 200}, 0);
+    EXPECT_FALSE(zone_edit_over_cap());
+    input.mouse_pos = world_to_screen({400, 400}, 0);
+    EXPECT_TRUE(zone_edit_over_cap());
+    EXPECT_FALSE(zone_land_over_cap()) << "the zones as they stand are still under the cap";
 }
 
 TEST_F(Zone_Shape_T, DragPreviewEqualsTheMoneyAfterRelease) {
