@@ -58,6 +58,7 @@ TEST(Hud_Scale, LargestStepThatFitsUnderTheFontSize) {
     } cases[] = {
         {2, 800, true, 1.8f}, {2, 1080, true, 2.0f}, {2, 720, true, 1.5f}, {2, 600, true, 1.2f},
         {1, 1080, true, 1.0f}, {2, 400, true, 1.0f}, {1.3f, 1080, true, 1.3f}, {2, 800, false, 2.0f},
+        {1.75f, 1080, true, 1.75f}, {1.75f, 800, true, 1.75f}, {1.75f, 720, true, 1.5f},
     };
     for (const Case& c : cases) {
         player_settings.font_size = c.font_size;
