@@ -22,6 +22,7 @@
 #include "menus/loadout_text.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
+#include "planning/loadout_names.h"
 #include "planning/roster.h"
 #include "platform/files.h"
 #include "state/flash.h"
@@ -269,6 +270,10 @@ TEST_F(Loadout, CardAndRechargeTexts) {
     EXPECT_EQ(loadout_card_level_text(tank, false), "loadout.level_nocap");
     EXPECT_EQ(loadout_card_level_text(tank, true), "loadout.card_level_nocap");
     EXPECT_EQ(loadout_item_name(19), "?");
+    // A planning unit has its own name; any other tool is named by its button.
+    EXPECT_EQ(unit_name_key(Tool::Nest), "loadout.name.turret");
+    EXPECT_EQ(unit_name_key(Tool::Heli), "bar.btn.heli");
+    EXPECT_EQ(unit_name_key(Tool::SafeZone), "bar.tool.safe_zone");
     // Money prices carry the bar's unit: walls are priced per cell.
     const std::string wall = tool_price_text(Tool::SafeZone);
     EXPECT_EQ(wall.rfind("bar.price_unit.cell"), wall.size() - std::string("bar.price_unit.cell").size()) << wall;
