@@ -31,16 +31,6 @@
 
 namespace {
 
-constexpr const char* BTN_KEYS[TOOL_COUNT] = {
-    nullptr, "bar.btn.paratroopers", "bar.btn.sniper", "bar.btn.mortar", "bar.btn.garrison", "bar.btn.turret",
-    "bar.btn.mine", "bar.btn.c4", "bar.btn.detonate", "bar.btn.strike", "bar.btn.fire", "bar.btn.gas",
-    "bar.btn.heli", nullptr, nullptr, nullptr, nullptr, nullptr, "bar.btn.callarms", "bar.btn.apc",
-    "bar.btn.battleship", "bar.btn.gas_mortar", "bar.btn.fire_mortar", "bar.btn.rally", "bar.btn.bus",
-    "bar.btn.missile", "bar.btn.howitzer", "bar.btn.mlrs", "bar.btn.railgun", "bar.btn.cure",
-    "bar.btn.chemical_mine", "bar.btn.spike_strip", "bar.btn.oil_slick", "bar.btn.napalm_drum",
-    "bar.btn.medevac", "bar.btn.bulldozer", "bar.btn.tank", "bar.btn.nuke", "bar.btn.demolition",
-    "bar.btn.seek_destroy", "bar.btn.cluster", "bar.btn.ac130",
-};
 
 
 // printf into buf, cut on a whole UTF-8 character when it does not fit.
@@ -88,11 +78,6 @@ std::string_view delay_text(f32 d) {
 }
 
 }  // namespace
-
-std::string_view tool_btn_label(Tool t) {
-    if ((int)t >= TOOL_COUNT || !BTN_KEYS[(int)t]) return tool_name(t);
-    return lang_get(BTN_KEYS[(int)t]);
-}
 
 std::string_view kind_btn_label(Kind k) {
     switch (k) {

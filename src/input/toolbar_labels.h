@@ -1,5 +1,6 @@
-// The toolbar's words and the hint line: each tool's button label (its
-// display name is tool_name, planning/loadout_names.h), a placed kind's
+// The toolbar's words and the hint line (each tool's button label and its
+// display name are tool_btn_label and tool_name, planning/loadout_names.h),
+// a placed kind's
 // label, the suffixes after planning prices, the speed labels, a tile's
 // badge (price, stock, count, the charges the loadout brings, a wait
 // timer) with the tone it is drawn in, the breaking of an ability tile's
@@ -7,7 +8,7 @@
 // lines that follows the cursor to say what a drag does, when the ability
 // arrives, what the right button does and how oil is erased. Nothing is kept
 // between calls.
-// Entry points: tool_btn_label, kind_btn_label, price_unit_label,
+// Entry points: kind_btn_label, price_unit_label,
 // garrison_price_note, speed_label, stock_count_label, loadout_charges,
 // bar_item_labels, bar_badge_text, ability_delay, label_break_next,
 // label_wrap, sel_order_kinds, bar_hint_layout.
@@ -21,11 +22,10 @@
 #include "core/tools.h"
 #include "core/vec2.h"
 #include "input/toolbar.h"
-#include "planning/loadout_names.h"  // tool_name
+#include "planning/loadout_names.h"  // tool_name, tool_btn_label
 
 enum class Kind : u8;
 
-std::string_view tool_btn_label(Tool t);
 std::string_view kind_btn_label(Kind k);
 std::string_view price_unit_label(Stock_Item s);
 // "-$N" with the dearest garrison when it is above the cheapest, else empty.

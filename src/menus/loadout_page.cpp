@@ -71,11 +71,12 @@ Rgba mix(const Rgba& a, const Rgba& b, f32 v) {
     return o;
 }
 
-// The short or full label of the Slot1..Slot7 binding (empty: no key).
+// The short label of the Slot1..Slot7 binding (empty: no key), or its full
+// label, which names an unbound key as such.
 std::string_view slot_label(i64 slot, bool full) {
     if (!binds_state.labels_valid) binds_format_all();
     size_t b = (size_t)Bind::Slot1 + (size_t)std::clamp<i64>(slot, 0, 6);
-    if (binds_state.binds[b].key == 0) return {};
+    if (!full && binds_state.binds[b].key == 0) return {};
     const Bind_Label& l = full ? binds_state.labels[b] : binds_state.short_labels[b];
     return {l.text, l.len};
 }

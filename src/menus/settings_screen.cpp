@@ -156,7 +156,7 @@ void layout_controls() {
         } else {
             text = bind_text(r.bind, false);
             if (label_width(text) > 200) text = bind_text(r.bind, true);
-            if (label_width(text) > 200) text = {};
+            if (label_width(text) > 200 && binds_state.binds[(int)r.bind].key == 0) text = {};
         }
         w_button(r.x + 268, r.y0, 200, r.y1 - r.y0, Menu_Act::Bind_Row, text, c).bind = (u8)r.bind;
     });

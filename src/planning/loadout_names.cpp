@@ -59,7 +59,7 @@ std::string loadout_desc_key(u8 item) {
 
 std::string unit_name_key(Tool t) {
     if (const char* e = unit_ending(t)) return keyed("loadout.name.", e);
-    return (size_t)t < TOOL_COUNT ? TOOL_NAMES[(size_t)t] : "?";
+    return std::string(tool_btn_label(t));
 }
 
 std::string loadout_unit_text(Tool t) {
@@ -86,4 +86,22 @@ constexpr const char* NAME_KEYS[TOOL_COUNT] = {
 std::string_view tool_name(Tool t) {
     if ((int)t <= 0 || (int)t >= TOOL_COUNT) return {};
     return lang_get(NAME_KEYS[(int)t]);
+}
+
+namespace {
+constexpr const char* BTN_KEYS[TOOL_COUNT] = {
+    nullptr, "bar.btn.paratroopers", "bar.btn.sniper", "bar.btn.mortar", "bar.btn.garrison", "bar.btn.turret",
+    "bar.btn.mine", "bar.btn.c4", "bar.btn.detonate", "bar.btn.strike", "bar.btn.fire", "bar.btn.gas",
+    "bar.btn.heli", nullptr, nullptr, nullptr, nullptr, nullptr, "bar.btn.callarms", "bar.btn.apc",
+    "bar.btn.battleship", "bar.btn.gas_mortar", "bar.btn.fire_mortar", "bar.btn.rally", "bar.btn.bus",
+    "bar.btn.missile", "bar.btn.howitzer", "bar.btn.mlrs", "bar.btn.railgun", "bar.btn.cure",
+    "bar.btn.chemical_mine", "bar.btn.spike_strip", "bar.btn.oil_slick", "bar.btn.napalm_drum",
+    "bar.btn.medevac", "bar.btn.bulldozer", "bar.btn.tank", "bar.btn.nuke", "bar.btn.demolition",
+    "bar.btn.seek_destroy", "bar.btn.cluster", "bar.btn.ac130",
+};
+}  // namespace
+
+std::string_view tool_btn_label(Tool t) {
+    if ((int)t <= 0 || (int)t >= TOOL_COUNT || !BTN_KEYS[(int)t]) return tool_name(t);
+    return lang_get(BTN_KEYS[(int)t]);
 }

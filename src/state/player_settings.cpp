@@ -10,12 +10,12 @@ f32 hud_text_growth(f32 scale) { return std::max(scale - 1, 0.0f) * config.font_
 
 f32 hud_scale_for(f32 canvas_height, bool font_file) {
     static constexpr f32 STEPS[] = {1.0f, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.6f, 1.8f, 2.0f};
-    f32 cap = std::max(player_settings.font_size, 1.0f);
+    // The largest step the window holds, then no larger than the setting,
+    // which need not be a step itself (a console value, a hand-edited file).
     f32 best = 1;
     for (f32 s : STEPS) {
-        if (s > cap) break;
         f32 g = font_file ? hud_text_growth(s) : 0;
         if (240 + 10 * g <= 0.47f * canvas_height) best = s;
     }
-    return best;
+    return std::min(best, std::max(player_settings.font_size, 1.0f));
 }

@@ -75,10 +75,9 @@ struct Player_Settings {
 extern Player_Settings player_settings;
 
 // The HUD scale for a canvas `canvas_height` UI units high: the largest of
-// the steps 1.0 .. 2.0 not above the font size setting at which the
-// planning bar (240 units plus ten rows' text growth) fits 47% of the
-// canvas; 1 when none does. Text grows only with a font file in use
-// (`font_file`).
+// the steps 1.0 .. 2.0 at which the planning bar (240 units plus ten rows'
+// text growth) fits 47% of the canvas (1 when none does), held to the font
+// size setting. Text grows only with a font file in use (`font_file`).
 f32 hud_scale_for(f32 canvas_height, bool font_file);
 // Text growth of one row at a HUD scale: (scale − 1) × line height × 16 × 0.8.
 f32 hud_text_growth(f32 scale);

@@ -22,6 +22,7 @@
 #include "menus/loadout_text.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
+#include "planning/loadout_names.h"
 #include "planning/roster.h"
 #include "platform/files.h"
 #include "state/flash.h"
@@ -269,6 +270,10 @@ TEST_F(Loadout, CardAndRechargeTexts) {
     EXPECT_EQ(loadout_card_level_text(tank, false), "loadout.level_nocap");
     EXPECT_EQ(loadout_card_level_text(tank, true), "loadout.card_level_nocap");
     EXPECT_EQ(loadout_item_name(19), "?");
+    // A planning unit has its own name; any other tool is named by its button.
+    EXPECT_EQ(unit_name_key(Tool::Nest), "loadout.name.turret");
+    EXPECT_EQ(unit_name_key(Tool::Heli), "bar.btn.heli");
+    EXPECT_EQ(unit_name_key(Tool::SafeZone), "bar.tool.safe_zone");
     // Money prices carry the bar's unit: walls are priced per cell.
     const std::string wall = tool_price_text(Tool::SafeZone);
     EXPECT_EQ(wall.rfind("bar.price_unit.cell"), wall.size() - std::string("bar.price_unit.cell").size()) << wall;
@@ -342,8 +347,10 @@ TEST(Battle_Order, FileOrBuiltInCopy) {
 #include "config/keybinds.h"
 #include "menus/loadout_input.h"
 #include "menus/loadout_page.h"
+#include "menus/confirm.h"
 #include "menus/loadout_picker.h"
 #include "platform/app.h"
+#include "state/loadout_flash.h"
 
 namespace {
 
@@ -512,6 +519,90 @@ TEST_F(Loadout_Input, PickerHeightsAndPeek) {
     unlock_state.unlocked_tools = 1ull << (u32)Tool::Cure;
     l = loadout_picker_build(REF);
     EXPECT_EQ(pick_tool(l.entries[1]), Tool::Cure);
+}
+
+// The picker and the drag ghost as drawn over the page: the title names the
+// slot's key (an unbound key as such), the scroll text only when the list
+// scrolls, a flash in place of the help, and the ghost's texts by where the
+// pointer is, held inside the window and left out under a confirm dialog.
+struct Loadout_Overlays : Loadout_Input {
+    static const Lo_Text* text(std::string_view starts, V2 size = REF) {
+        loadout_draw(size);
+        for (const Lo_Text& t : lo_texts)
+            if (t.layer == 2 && t.text.rfind(starts, 0) == 0) return &t;
+        return nullptr;
+    }
+    void SetUp() override {
+        Loadout_Input::SetUp();
+        lang_table.texts["keyname.unbound"] = std::make_unique<std::string>("(none)");
+        lang_table.texts["loadout.pick.title_battle"] = std::make_unique<std::string>("SLOT {key}");
+        lang_table.texts["loadout.drag.on_key"] = std::make_unique<std::string>("ON {key}");
+        binds_state.binds[(size_t)Bind::Slot3].key = 0;
+        binds_state.labels_valid = false;
+    }
+    void TearDown() override { confirm_modal.open = false; }
+};
+
+TEST_F(Loadout_Overlays, PickerTitleScrollAndHelp) {
+    perk_slot_action(1, 2);
+    ASSERT_TRUE(loadout_ui.picker.open);
+    EXPECT_NE(text("SLOT (none)"), nullptr);
+    perk_slot_action(1, 0);
+    EXPECT_NE(text("SLOT 1"), nullptr);
+    const V2 low{1280, 400};
+    ASSERT_GE(loadout_picker_build(low).scroll_limit, 1);
+    EXPECT_NE(text("loadout.scroll", low), nullptr);
+    const V2 tall{1280, 3000};  // all 19 fit
+    ASSERT_EQ(loadout_picker_build(tall).scroll_limit, 0);
+    EXPECT_EQ(text("loadout.scroll", tall), nullptr);
+    const Lo_Text* help = text("loadout.pick.help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->r, 150);
+    loadout_flash_show("flash.key");
+    EXPECT_EQ(text("loadout.pick.help"), nullptr);
+    const Lo_Text* flash = text("flash.key");
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->r, 255);
+    EXPECT_EQ(flash->g, 130);
+}
+
+TEST_F(Loadout_Overlays, GhostSaysWhatLettingGoDoes) {
+    level(Loadout_Item::Police) = 1;
+    battle_bar_sync();
+    loadout_ui.drag = {true, true, {}, 1, 0, Tool::Police};
+    struct Case {
+        V2 pointer;
+        const char* action;
+        bool removal;
+    } cases[] = {
+        {centre(lo_slot_rect(1, 3, REF)), "ON 4", false},
+        {centre(lo_slot_rect(1, 2, REF)), "ON (none)", false},
+        {{lo_row_band(1, REF).x0, centre(lo_slot_rect(1, 0, REF)).y}, "loadout.drag.to_slot", false},
+        {{lo_row_band(1, REF).x0 - 1, centre(lo_slot_rect(1, 0, REF)).y}, "loadout.drag.refund", true},
+        {centre(lo_slot_rect(0, 3, REF)), "loadout.drag.refund", true},  // the other row is no slot
+        {{1270, 790}, "loadout.drag.refund", true},
+    };
+    for (const Case& c : cases) {
+        loadout_ui.pointer = c.pointer;
+        const Lo_Text* t = text(c.action);
+        ASSERT_NE(t, nullptr) << c.action;
+        EXPECT_EQ(t->r, c.removal ? 255 : 200) << c.action;
+        EXPECT_EQ(t->g, c.removal ? 170 : 205) << c.action;
+    }
+    // Pushed back inside the window at the bottom right; stuck to 0 in a narrow one.
+    const Lo_Text* t = text("loadout.drag.refund");
+    EXPECT_FLOAT_EQ(t->x, 1280 - 192 + 8);
+    EXPECT_FLOAT_EQ(t->y, 800 - 44 + 26);
+    loadout_ui.pointer = {100, 790};
+    t = text("loadout.drag.refund", {150, 800});
+    ASSERT_NE(t, nullptr);
+    EXPECT_FLOAT_EQ(t->x, 8);
+    // A planning card off its band is taken off.
+    loadout_ui.drag = {true, true, {}, 0, 0, roster_slot_tool(0)};
+    loadout_ui.pointer = {640, 790};
+    EXPECT_NE(text("loadout.drag.unequip"), nullptr);
+    confirm_modal.open = true;
+    EXPECT_EQ(text("loadout.drag.unequip"), nullptr);
 }
 
 TEST(Loadout_Cards, TextSizesFollowTheCardWidth) {

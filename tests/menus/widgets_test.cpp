@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -57,6 +58,7 @@ TEST(Hud_Scale, LargestStepThatFitsUnderTheFontSize) {
     } cases[] = {
         {2, 800, true, 1.8f}, {2, 1080, true, 2.0f}, {2, 720, true, 1.5f}, {2, 600, true, 1.2f},
         {1, 1080, true, 1.0f}, {2, 400, true, 1.0f}, {1.3f, 1080, true, 1.3f}, {2, 800, false, 2.0f},
+        {1.75f, 1080, true, 1.75f}, {1.75f, 800, true, 1.75f}, {1.75f, 720, true, 1.5f},
     };
     for (const Case& c : cases) {
         player_settings.font_size = c.font_size;
@@ -592,6 +594,33 @@ TEST_F(Controls_Tab, ListeningClashAndReset) {
     settings_click(button_of(Menu_Act::Bind_Reset_All));
     EXPECT_EQ(binds_state.binds, bind_defaults());
     EXPECT_EQ(bind_capture.warning, lang_get("controls.reset_done"));
+}
+
+// A key box shows the long key text, the short one when the long one is wider
+// than the box (even when that is wide too); only an unbound action whose text
+// does not fit shows nothing.
+TEST_F(Controls_Tab, KeyBoxFallsBackToTheShortTextAndBlanksOnlyAnUnboundOne) {
+    auto label = [](Bind_Label* l, const std::string& text) {
+        std::memcpy(l->text, text.data(), text.size());
+        l->len = (u8)text.size();
+    };
+    auto box_label = [](Bind b) {
+        settings_widgets();
+        for (const Widget& w : widgets)
+            if (w.act == Menu_Act::Bind_Row && w.bind == (u8)b) return w.label;
+        return std::string("no box");
+    };
+    binds_format_all();
+    binds_state.binds[(int)Bind::Retry].key = 0;
+    const std::string wide(20, 'W'), wider(24, 'W');  // 320 and 384 units: both past the 200-unit box
+    for (Bind b : {Bind::Ready, Bind::Retry}) {
+        label(&binds_state.labels[(int)b], wider);
+        label(&binds_state.short_labels[(int)b], wide);
+    }
+    EXPECT_EQ(box_label(Bind::Ready), wide);
+    EXPECT_EQ(box_label(Bind::Retry), "");
+    label(&binds_state.short_labels[(int)Bind::Ready], "R");
+    EXPECT_EQ(box_label(Bind::Ready), "R");
 }
 
 TEST_F(Controls_Tab, TabsKeepTheListening) {
