@@ -1,5 +1,7 @@
 #include "campaign/campaign.h"
 #include "campaign/stage_economy.h"
+#include "campaign/marker_flags.h"
+#include "campaign/progress.h"
 #include "campaign/replay.h"
 #include "campaign/scenario_list.h"
 #include "campaign/stage_flow.h"
@@ -39,6 +41,10 @@ void campaign_clear() {
     worldsnap_clear();
     install_world.stage_crowds.clear();
     stage_economy = Stage_Economy{};
+    // The campaign's progress record goes too: a save made after this (a perk
+    // picked on a procedural city) must not write into that campaign's file.
+    progress_reset(&progress_current);
+    stage_marks_clear();
     // A daily run ends with it (mods it held off come back).
     daily_leave();
 }

@@ -576,6 +576,13 @@ void enter_play(const char* sp_key) {
     if (stage_skill_points() > loadout_sp_spent()) flash_raise(lang_get(sp_key), false);
 }
 
+// A co-op host resuming its own save hands the partner's saved placements
+// back to the session. A repriced stage is laid afresh at today's prices and
+// hands nothing over: its saved money and placements belong to the old prices.
+void coop_partner_land() {
+    if (progress_current.coop_guest.on && coop_host_connected()) coop_resume_land_impl();
+}
+
 }  // namespace
 
 void load_prep_from_disk(std::string_view key) {
@@ -615,6 +622,7 @@ void set_map_key() {
             f32 money = coop_state.phase == Coop_Phase::Connected ? coop_money_from_solo(p.board_money) : p.board_money;
             stage_globals.money = money + plan_refund;
             plan_refund = 0;
+            coop_partner_land();
         }
     } else if (stage_economy.reprice) {
         stage_money_apply(nullptr);
@@ -622,8 +630,8 @@ void set_map_key() {
         // The stage's start: the plan carried in lies free, the carried money
         // is already in the stage's money.
         plan_lay_carried();
+        coop_partner_land();
     }
-    if (p.coop_guest.on && coop_host_connected()) coop_resume_land_impl();
     replay_list_clear(&replay_stage);
     replay_append_shifted(&replay_stage, *replays, V2{0, 0});
     map_key_set(p.key);

@@ -33,20 +33,30 @@ bool num(std::string_view f, f32* out) {
 
 bool integer(std::string_view f, i64* out) { return parse_i64_whole(f, out); }
 
-// The names the reader maps back to the same array and payload: a Turret is
-// plain or a railgun, a mortar plain or one of the four shell variants.
-const char* mortar_name(Payload p) {
+// Names by payload and by charge: a line is read back as the element its
+// payload makes (a gas Turret comes back a gas mortar, a railgun mortar a
+// railgun Turret, a napalm mine a napalm drum), so no payload is lost.
+const char* payload_name(Payload p, const char* blast) {
     switch (p) {
     case Payload::Gas: return "gas_mortar";
     case Payload::Fire: return "fire_mortar";
     case Payload::Howitzer: return "howitzer";
     case Payload::MLRS: return "mlrs";
-    default: return "mortar";
+    case Payload::Railgun: return "railgun";
+    default: return blast;
     }
 }
-const char* nest_name(Payload p) { return p == Payload::Railgun ? "railgun" : "nest"; }
-const char* mine_name(Charge c) { return c == Charge::Chemical ? "chemical_mine" : "mine"; }
-const char* c4_name(Charge c) { return c == Charge::Napalm ? "napalm_drum" : "c4"; }
+const char* mortar_name(Payload p) { return payload_name(p, "mortar"); }
+const char* nest_name(Payload p) { return payload_name(p, "nest"); }
+const char* charge_name(Charge c, const char* plain) {
+    switch (c) {
+    case Charge::Chemical: return "chemical_mine";
+    case Charge::Napalm: return "napalm_drum";
+    default: return plain;
+    }
+}
+const char* mine_name(Charge c) { return charge_name(c, "mine"); }
+const char* c4_name(Charge c) { return charge_name(c, "c4"); }
 
 // Non-finite values would write words the reader refuses: they go out as 0.
 double fin(f32 v) { return std::isfinite(v) ? (double)v : 0.0; }

@@ -20,6 +20,7 @@
 #include "campaign/scenario_list.h"
 #include "campaign/stage.h"
 #include "campaign/unlocks.h"
+#include "state/sandbox.h"
 #include "config/config.h"
 #include "state/coop_state.h"
 #include "coop/link.h"
@@ -278,10 +279,21 @@ void stage_retry() {
     Game_State gs = game_status.game_state;
     bool battle_begun = gs != Game_State::Planning;
     bool map_installed = install_world.installed_map;
+    if (battle_begun) {
+        // A battle given up is not a flawless one, neither in this run nor in its save.
+        campaign_run.tallies.clean[0] = false;
+        Achievement_Tallies& a = progress_current.achievements;
+        if (a.tracking && a.flawless && campaign_run.active && !coop_guest_of_host_campaign()) {
+            a.flawless = false;
+            progress_save(&progress_current);
+        }
+    }
     if (campaign_run.active || !map_installed) sesslog_phase("retry", Game_State::Planning);
     if (hardcore_run() && hardcore_start_over()) return;
     bool wall_broke = !buildings.broken_cells.empty();
-    if (battle_begun && wall_broke && (campaign_run.active || !map_installed)) unlocks_breach_restart();
+    if (unlock_state.active && !sandbox_state.sandbox_on && battle_begun && wall_broke &&
+        (campaign_run.active || !map_installed))
+        unlocks_breach_restart();
     if (gs == Game_State::Playing && wall_broke) assist_after_battle(false, stage_share_saved());
     tut_actions |= TUT_RETRY;
     f.retry_running = true;
@@ -316,7 +328,8 @@ void stage_retry() {
         unit_colors_refresh();
         undo_reset_boards();
         plant_broken_wall_flags();
-        stage_globals.money = money;
+        stage_globals.money = money + plan_refund;
+        plan_refund = 0;
         camera_view_restore();
     }
     f.retry_running = false;

@@ -355,6 +355,27 @@ void globe_event(const App_Event* ev) {
     }
 }
 
+// A rebuild can come from a download, a build, a save or a deletion while
+// the globe shows; the console opening (or locking again) every campaign
+// changes the pins' locks.
+void globe_follow_list() {
+    Globe_View& g = globe_view;
+    if (globe_pins_stale()) {
+        globe_build_pins();
+        const bool kept = valid_entry(menu_selected) && scenario_list[(size_t)menu_selected].key == g.focus_key;
+        if (g.show_info && !g.focus_key.empty() && !kept) {
+            g.show_info = false;
+            g.rows = globe_rows();
+            for (i64 r : g.rows) {
+                if (r < 0) continue;
+                globe_focus_entry(r);
+                break;
+            }
+        }
+    }
+    g.focus_key = g.show_info && valid_entry(menu_selected) ? scenario_list[(size_t)menu_selected].key : std::string();
+}
+
 void globe_mods_follow() {
     const Globe_View& g = globe_view;
     const bool free_play = g.level == Globe_Level::List && g.tab == 1;
@@ -369,7 +390,7 @@ void globe_frame() {
     sandbox_mode_apply();
     // A list rebuilt under the globe (a map made or received, the campaign
     // locks switched at the console) must not leave pins on stale entries.
-    if (globe_pins_stale()) globe_build_pins();
+    globe_follow_list();
     // A test play left for the menu is over: what starts from here is no
     // editor test, and must offer no way back to the editor.
     editor.test_playing = false;

@@ -3,7 +3,8 @@
 // and List, the CAMPAIGN and FREE PLAY tabs, the selection, the drag, the
 // wheel zoom, a click on a pin or on the bare globe).
 // Entry points: globe_enter, globe_frame, globe_event, globe_home_enter,
-// globe_leave_run, globe_tab_select, globe_mods_follow, globe_cycle_entry, globe_go_level.
+// globe_leave_run, globe_tab_select, globe_mods_follow, globe_cycle_entry, globe_go_level,
+// globe_follow_list.
 #pragma once
 #include "core/base.h"
 #include "globe/globe_view.h"
@@ -15,6 +16,10 @@ struct App_Event;
 void globe_enter(Globe_Level level);
 // One frame of the screen: update, draw the globe and the menu, commit.
 void globe_frame();
+// The frame's first step: after a rebuild of the scenario list the pins are
+// rebuilt, and when the entry in focus is no longer listed the first entry of
+// the rows takes the focus.
+void globe_follow_list();
 // One window event (mouse positions in UI pixels). Ignored during a dive.
 void globe_event(const App_Event* ev);
 // Back to the home screen from a run: the globe at List when its file

@@ -7,6 +7,7 @@
 // Entry points: globe_view, globe_camera, globe_view_update, globe_focus_entry,
 // globe_dive_start, globe_dive_to_start.
 #pragma once
+#include <string>
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
@@ -31,6 +32,7 @@ struct Globe_View {
     Globe_Level level = Globe_Level::Home;
     i32 tab = 0;             // 0 CAMPAIGN, 1 FREE PLAY
     bool show_info = false;  // the selected entry's panel is shown
+    std::string focus_key;   // the key of the entry in focus at the last frame, to follow it through a list rebuild
     f64 view_lon = -40, view_lat = 30;
     f64 altitude = 1;        // globe radii above the surface
     f32 canvas[2] = {};      // UI width and height at the last update

@@ -452,33 +452,41 @@ void hud_draw() {
     if (statp.bldg_line_count > 0) statp_lock_hints(statp, mouse);
 }
 
+std::vector<Abtip_Text> abtip_texts(const Ability_Tip& t) {
+    std::vector<Abtip_Text> out;
+    // Each text row is 22 high with its letters 3 below the row's top; the
+    // rows follow the box's height rule (abtip_fill), title band first.
+    const f32 x = t.x0 + 14;
+    out.push_back({x, t.y0 + 9 + 3, t.title, {255, 255, 255}});
+    f32 y = t.y0 + 42;
+    for (i64 i = 0; i < t.effect_line_count; i++, y += 22) out.push_back({x, y + 3, t.effect_lines[(size_t)i], {236, 238, 242}});
+    y += 10;
+    for (i64 i = 0; i < t.row_count; i++, y += 22) {
+        out.push_back({x, y + 3, t.row_labels[(size_t)i], {150, 156, 166}});
+        out.push_back({t.value_x, y + 3, t.row_values[(size_t)i],
+                       t.row_flags[(size_t)i] ? Rgb8{255, 190, 90} : Rgb8{222, 232, 200}});
+    }
+    y += 10;
+    for (i64 i = 0; i < t.note_line_count; i++, y += 22) out.push_back({x, y + 3, t.note_lines[(size_t)i], {178, 184, 196}});
+    if (t.note_line_count > 0) y += 10;
+    // A footer that says what is missing reads as a warning.
+    const bool missing = t.footer == lang_get("statpanel.needs_safezone") || t.footer == lang_get("statpanel.needs_unit");
+    if (!t.footer.empty()) out.push_back({x, y + 3, t.footer, missing ? Rgb8{255, 120, 105} : Rgb8{120, 126, 138}});
+    return out;
+}
+
 void abtip_draw(const Ability_Tip& t) {
     const f32* c = t.title_color.data();
-    const f32 dark[4] = {18 / 255.0f, 18 / 255.0f, 20 / 255.0f, 0.96f};
     Ui_Rect_List box;
-    push_rect(&box, t.x0, t.y0, t.x1, t.y1, ui_pack_color(c[0], c[1], c[2], 1));
-    push_rect(&box, t.x0 + 2, t.y0 + 2, t.x1 - 2, t.y1 - 2, ui_pack_color(dark[0], dark[1], dark[2], dark[3]));
-    push_rect(&box, t.x0 + 2, t.y0 + 2, t.x1 - 2, t.y0 + 42, ui_pack_color(c[0] * 0.45f, c[1] * 0.45f, c[2] * 0.45f, 1));
+    push_rect(&box, t.x0, t.y0, t.x1, t.y1, ui_pack_color(c[0], c[1], c[2], c[3]));
+    push_rect(&box, t.x0 + 2, t.y0 + 2, t.x1 - 2, t.y1 - 2, ui_pack_color(18 / 255.0f, 18 / 255.0f, 20 / 255.0f, 1));
+    push_rect(&box, t.x0 + 2, t.y0 + 2, t.x1 - 2, t.y0 + 32,
+              ui_pack_color(c[0] * 0.45f + 0.0385f, c[1] * 0.45f + 0.0385f, c[2] * 0.45f + 0.044f, c[3] * 0.45f + 0.55f));
     rect_batch_upload(&ui_layers.hud13, box);
     ui_layers.drew13 = true;
     menu_text_begin();
     text_layer(13);
-    const f32 x = t.x0 + 14;
-    f32 y = t.y0 + 10;
-    print_cells(x, y + 4, t.title, {255, 255, 255});
-    y += 32 + 10;
-    for (i64 i = 0; i < t.effect_line_count; i++, y += 22) print_cells(x, y, t.effect_lines[(size_t)i], {220, 222, 228});
-    y += 10;
-    for (i64 i = 0; i < t.row_count; i++, y += 22) {
-        print_cells(x, y, t.row_labels[(size_t)i], {170, 176, 188});
-        print_cells(t.value_x, y, t.row_values[(size_t)i], t.row_flags[(size_t)i] ? Rgb8{255, 120, 105} : Rgb8{255, 220, 120});
-    }
-    y += 10;
-    for (i64 i = 0; i < t.note_line_count; i++, y += 22) print_cells(x, y, t.note_lines[(size_t)i], {150, 156, 168});
-    if (t.note_line_count > 0) y += 10;
-    // A footer that says what is missing reads as a warning; the pick's state as a go-ahead.
-    const bool missing = t.footer == lang_get("statpanel.needs_safezone") || t.footer == lang_get("statpanel.needs_unit");
-    if (!t.footer.empty()) print_cells(x, y + 8, t.footer, missing ? Rgb8{255, 120, 105} : Rgb8{120, 230, 150});
+    for (const Abtip_Text& r : abtip_texts(t)) print_cells(r.x, r.y, r.text, r.color);
     text_layer(0);
 }
 

@@ -5,10 +5,11 @@
 // then the HUD text pass that writes their texts where the same layouts put
 // them (the partner's name tag, the flash, the tile captions, the planning
 // money line), and last the ability tooltip over all of it.
-// Entry points: hud_draw (once per play frame), hud_text_draw, abtip_draw,
+// Entry points: hud_draw (once per play frame), hud_text_draw, abtip_draw, abtip_texts,
 // hud_crosshair_shown, bar_caption_rgb, money_line_text, money_line_rgb, money_line_place.
 #pragma once
 #include <string_view>
+#include <vector>
 
 #include "core/base.h"
 #include "core/vec2.h"
@@ -32,6 +33,14 @@ struct Rgb8 {
     u8 r, g, b;
 };
 Rgb8 bar_caption_rgb(const Bar_Button& b, const Tile_Context& c);
+// One text of the ability tooltip where abtip_draw prints it (UI units, the
+// top of its 16-unit letters).
+struct Abtip_Text {
+    f32 x = 0, y = 0;
+    std::string_view text;
+    Rgb8 color{};
+};
+std::vector<Abtip_Text> abtip_texts(const Ability_Tip& t);
 // The planning money line's text: the money left, or in a sandbox run (where
 // money never runs out) the sandbox's own word for it.
 std::string_view money_line_text(f32 money_left);

@@ -170,8 +170,13 @@ void statp_set_bldg(Stat_Panel* p, i64 building) {
     p->building_index = building;
     const Bldg_Ability a = bldg_ability_of(building);
     p->bldg_facts[4] = (u8)a;
-    // The note on what the ability does comes with the ability tips.
-    if (!has_options(cl) || game_status.game_state != Game_State::Planning) return;
+    // The note says what the ability does; a building still to be picked
+    // lists what its class can become, unless its options are shown below.
+    const bool choosing = has_options(cl) && game_status.game_state == Game_State::Planning;
+    char note[512];
+    if (a != Bldg_Ability::None) statp_wrap(p, frame_text_push(abtip_effect_text(note, a)));
+    else if (!choosing) statp_wrap(p, frame_text_push(abtip_ability_text(note, cl)));
+    if (!choosing) return;
     const std::span<const Bldg_Ability> opts = class_choices(cl);
     p->bldg_line_count = std::min<i64>((i64)opts.size(), 4);
     for (i64 k = 0; k < p->bldg_line_count; k++) p->bldg_facts[(size_t)k] = (u8)opts[(size_t)k];

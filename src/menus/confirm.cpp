@@ -39,12 +39,6 @@ struct Wrapped {
 f32 grow(f32 s) { return hud_row_growth() * s / 16; }
 f32 line_pitch(f32 s) { return 1.5f * s + grow(s); }
 
-// The drawn body's room: its height and 16 below, then the footer lines.
-f32 drawn_height(V2 drawn, i64 footer, f32 s) {
-    if (drawn.y <= 0) return 0;
-    return drawn.y + 16 + (f32)footer * line_pitch(s);
-}
-
 f32 panel_height(const Confirm_Modal& m, i64 t, i64 b, f32 s) {
     f32 h = 200 + grow(s) + (f32)std::max<i64>(b + std::max<i64>(t - 1, 0) - 1, 0) * line_pitch(s);
     if (!m.third_label.empty()) h += 56;
@@ -52,7 +46,17 @@ f32 panel_height(const Confirm_Modal& m, i64 t, i64 b, f32 s) {
     return h;
 }
 
-// Title and body wrapped at the largest cell size whose panel fits the window.
+// The panel's height without the drawn body's own: with a drawn body, the
+// footer lines and 32 more come under the texts.
+f32 texts_height(const Confirm_Modal& m, i64 t, i64 b, i64 footer, f32 s) {
+    f32 h = panel_height(m, t, b, s);
+    if (m.body_size) h += (f32)footer * line_pitch(s) + 32;
+    return h;
+}
+
+// Title and body wrapped at the largest cell size whose panel fits the
+// window (the drawn body takes the room that is left); then the drawn body's
+// size for that room.
 void confirm_wrap(Wrapped* w, V2 ui) {
     const Confirm_Modal& m = confirm_modal;
     for (f32 s : {16.0f, 12.0f, 8.0f}) {
@@ -62,13 +66,11 @@ void confirm_wrap(Wrapped* w, V2 ui) {
         w->body = wrap_to_lines(m.body, width, w->lines, &n);
         w->footer = m.body_size ? wrap_to_lines(m.footer, width, w->lines, &n) : 0;
         w->cell = s;
-        w->drawn = {};
-        if (m.body_size) {
-            const f32 room = ui.y - 24 - panel_height(m, w->title, w->body, s) - (f32)w->footer * line_pitch(s) - 16;
-            w->drawn = m.body_size({ui.x - 112, std::max(room, 0.0f)});
-        }
-        if (s == 8 || panel_height(m, w->title, w->body, s) + drawn_height(w->drawn, w->footer, s) <= ui.y - 24) break;
+        if (s == 8 || texts_height(m, w->title, w->body, w->footer, s) <= ui.y - 24) break;
     }
+    w->drawn = {};
+    if (m.body_size)
+        w->drawn = m.body_size({ui.x - 64, ui.y - 24 - texts_height(m, w->title, w->body, w->footer, w->cell)});
     w->widest = 0;
     for (i64 i = 0; i < w->title + w->body + w->footer; i++)
         w->widest = std::max(w->widest, text_width(text_frame.font_slot, w->lines[i]));
@@ -76,8 +78,12 @@ void confirm_wrap(Wrapped* w, V2 ui) {
 
 Modal_Layout layout_of(const Wrapped& w, V2 ui) {
     const Confirm_Modal& m = confirm_modal;
-    f32 h = panel_height(m, w.title, w.body, w.cell) + drawn_height(w.drawn, w.footer, w.cell);
-    f32 width = std::max(std::max(w.widest * w.cell + 96, 440.0f), w.drawn.x + 96);
+    f32 h = texts_height(m, w.title, w.body, w.footer, w.cell);
+    f32 width = std::max(w.widest * w.cell + 96, 440.0f);
+    if (m.body_size) {
+        width = std::max(width, w.drawn.x + 48);
+        h += w.drawn.y;
+    }
     Modal_Layout l;
     l.x0 = (ui.x - width) / 2;
     l.x1 = l.x0 + width;
@@ -226,7 +232,7 @@ void modal_draw() {
     push_rect(&rects, l.x0, l.y0, l.x1, l.bottom, 0xff362b29u);
     push_rect(&rects, l.x0 + 2, l.y0 + 2, l.x1 - 2, l.bottom - 2, 0xff241c1au);
     // The drawn body sits under the body text, centred; the footer under it.
-    const f32 body_top = modal_line_top(l, l.title_lines + l.body_lines) + 8;
+    const f32 body_top = modal_line_top(l, l.title_lines + l.body_lines) + (16 - l.cell) / 2;
     const V2 drawn = wrapped.drawn;
     const f32 bx0 = (l.x0 + l.x1 - drawn.x) / 2;
     if (m.body_draw && drawn.y > 0) m.body_draw(&rects, bx0, body_top, bx0 + drawn.x, body_top + drawn.y);

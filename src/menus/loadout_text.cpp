@@ -1,4 +1,5 @@
 #include "menus/loadout_text.h"
+#include "input/toolbar_labels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,8 @@ std::string tool_price_text(Tool t) {
     } else {
         price = stock_price(*s);
     }
-    return "$" + num(round_away(price));
+    // The bar's own unit after it ("per cell", the garrison's price range).
+    return "$" + num(round_away(price)) + std::string(price_unit_label(*s));
 }
 
 Loadout_Card_Text loadout_card_text(u8 kind, Tool tool, Perk perk) {

@@ -447,7 +447,7 @@ std::pair<std::string, bool> map_info_text(const Scenario_Entry& e) {
     std::snprintf(b, sizeof b, "%lld", (long long)e.buildings);
     const std::string name = entry_display_name(e);
     auto info = [&](std::string_view key) {
-        return copy_fill(key, {{"buildings", b}, {"w", w}, {"h", h}, {"name", name}});
+        return copy_fill(key, {{"buildings", b}, {"w", w}, {"h", h}, {"name", name}, {"stem", e.map}});
     };
     if (e.custom) return {e.map_present ? info("menu.custom_info") : std::string(lang_get("menu.custom_missing")), false};
     if (e.user) return {e.map_present ? info("menu.user_info") : std::string(lang_get("menu.player_map_missing")),

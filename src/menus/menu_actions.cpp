@@ -16,7 +16,9 @@
 #include "core/game_status.h"
 #include "editor/custom_screen.h"
 #include "editor/editor_open.h"
+#include "globe/globe_layout.h"
 #include "globe/globe_view.h"
+#include "globe/sandbox.h"
 #include "campaign/run_keys.h"
 #include "globe/run_modes.h"
 #include "state/sandbox.h"
@@ -26,6 +28,8 @@
 #include "state/menu_status.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "menus/settings.h"
+#include "state/player_settings.h"
 #include "state/window_shell.h"
 
 namespace {
@@ -235,7 +239,10 @@ void menu_edit_selected() {
 void menu_open_editor() {
     // From the custom-map screen: it closes and lets its world index go.
     if (custom_screen.open) custom_screen_close();
-    if (editor_load_game("", -1)) set_menu_status("");
+    if (!editor_load_game("", -1)) return;
+    set_menu_status("");
+    // The last stage's own settings are no layer of the editor's next load.
+    config_files.stage_text.clear();
 }
 
 void menu_play_map_raw() {
@@ -246,4 +253,26 @@ void menu_play_map_raw() {
 void mm_play_unless_guest() {
     if (guest_refused() || !globe_focus_ok()) return;
     if (valid(menu_selected) && !globe_busy()) menu_play_selected();
+}
+
+void sandbox_toggle() {
+    Player_Settings& p = player_settings;
+    p.sandbox = !p.sandbox;
+    settings_save();
+    Globe_View& g = globe_view;
+    g.list_scroll = 0;
+    sandbox_mode_apply();
+    const bool focused = g.show_info && valid(menu_selected);
+    g.rows = globe_rows();
+    const bool listed = std::find(g.rows.begin(), g.rows.end(), menu_selected) != g.rows.end();
+    if (!focused || !listed) {
+        g.show_info = false;
+        for (i64 r : g.rows) {
+            if (r < 0) continue;
+            globe_focus_entry(r);
+            break;
+        }
+    }
+    const V2 ui = ui_size();
+    globe_list_scroll_to(ui.x, ui.y, g.rows, menu_selected);
 }

@@ -8,7 +8,7 @@
 //   menu_play_selected, menu_continue_selected, mm_start_selected, menu_ask_start_over, menu_start_over_selected,
 //   menu_edit_selected, menu_open_editor, menu_play_map_raw,
 //   mm_entry_run_phase, mm_entry_finished, mm_can_start_over, mm_start_over,
-//   mm_entry_can_play, mm_entry_has_run, mm_continue_run, mm_play_unless_guest
+//   mm_entry_can_play, mm_entry_has_run, mm_continue_run, mm_play_unless_guest, sandbox_toggle
 #pragma once
 #include "core/base.h"
 
@@ -40,4 +40,8 @@ bool mm_entry_has_run(i64 entry);
 // Continues the entry's run in its run mode; true when the pick was handled.
 bool mm_continue_run(i64 entry);
 void mm_play_unless_guest();
+// FREE PLAY's sandbox switch: flipped, saved and applied; the globe list
+// keeps the entry in focus when it still lists it, else focuses its first
+// entry, and scrolls to the selection.
+void sandbox_toggle();
 

@@ -20,7 +20,6 @@
 #include "globe/globe_view.h"
 #include "globe/run_modes.h"
 #include "globe/daily_dialog.h"
-#include "globe/sandbox.h"
 #include "campaign/plan.h"
 #include "campaign/scenario_list.h"
 #include "campaign/stage_start.h"
@@ -123,8 +122,9 @@ void activate_widget(Menu_Act act) {
         case Menu_Act::Dev_Raw_Map: menu_play_map_raw(); return;
         case Menu_Act::Globe_Play: mm_play_unless_guest(); return;
         case Menu_Act::Edit_Map:
+            // Only a player's own map opens by its name in the editor.
             if (menu_selected >= 0 && menu_selected < (i64)scenario_list.size() &&
-                editor_load_game(scenario_list[(size_t)menu_selected].map, -1))
+                scenario_list[(size_t)menu_selected].user && editor_load_game(scenario_list[(size_t)menu_selected].map, -1))
                 set_menu_status("");
             return;
         case Menu_Act::Publish:
@@ -176,10 +176,7 @@ void activate_widget(Menu_Act act) {
             flip_and_save(&crt_on);
             return;
         case Menu_Act::Diagnostics: flip_and_save(&p.diagnostics); return;
-        case Menu_Act::Sandbox_Switch:
-            flip_and_save(&p.sandbox);
-            sandbox_mode_apply();
-            return;
+        case Menu_Act::Sandbox_Switch: sandbox_toggle(); return;
         case Menu_Act::Daily_Open: daily_open(); return;
         case Menu_Act::Camera_Intro: flip_and_save(&p.camera_intro); return;
         case Menu_Act::Restart_Tips:

@@ -1,5 +1,6 @@
 // The pause menu: two centred rows of buttons over the frozen play view.
 #include "menus/pause_menu.h"
+#include "coop/coop_play.h"
 
 #include <algorithm>
 #include <string>
@@ -30,7 +31,9 @@ bool continue_offered() {
     if (next >= (i64)r.campaign.stages.size()) return false;
     // Reached, not necessarily fought: what CONTINUE enters it from.
     const std::vector<History_Entry>& h = progress_current.history;
-    return next < (i64)h.size() && h[(size_t)next].present;
+    if (!(next < (i64)h.size() && h[(size_t)next].present)) return false;
+    // A co-op guest leaves the stage to the host's pick.
+    return !coop_live_guest();
 }
 
 std::string continue_label;

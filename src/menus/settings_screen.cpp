@@ -63,10 +63,17 @@ f32 column_left(f32 width) {
     return s[0] + std::max(0.0f, (s[1] - s[0] - width) / 2);
 }
 
-// A button from the column's left, the label's width + 40 wide (at least `min_w`).
-Widget& left_button(f32 col, f32 y0, f32 y1, Menu_Act act, std::string_view key, Widget_Rgba c, f32 min_w = 0) {
+// A button from the column's left, the label's width + 40 wide.
+Widget& left_button(f32 col, f32 y0, f32 y1, Menu_Act act, std::string_view key, Widget_Rgba c) {
     std::string_view label = lang_get(key);
-    return w_button(col, y0, std::max(label_width(label) + 40, min_w), y1 - y0, act, label, c);
+    return w_button(col, y0, label_width(label) + 40, y1 - y0, act, label, c);
+}
+
+// A lone action button from the column's left: at least 220 wide, else the
+// label's width + 24.
+Widget& wide_button(f32 col, f32 y0, f32 y1, Menu_Act act, std::string_view key, Widget_Rgba c) {
+    std::string_view label = lang_get(key);
+    return w_button(col, y0, std::max(220.0f, label_width(label) + 24), y1 - y0, act, label, c);
 }
 
 void toggle(f32 col, f32 y0, f32 y1, Menu_Act act, std::string_view key, bool on) {
@@ -253,7 +260,7 @@ void layout_tab(Settings_Tab tab) {
             settings_stepper(7, Menu_Act::Font_Size_Down, Menu_Act::Font_Size_Up, !font_is_file());
             settings_stepper(8, Menu_Act::Ui_Scale_Down, Menu_Act::Ui_Scale_Up, false);
             settings_stepper(9, Menu_Act::Graphics_Prev, Menu_Act::Graphics_Next, false);
-            left_button(col, 512, 548, Menu_Act::Perf_Test, "settings.perf_test", AMBER, 220);
+            wide_button(col, 512, 548, Menu_Act::Perf_Test, "settings.perf_test", AMBER);
             return;
         }
         case Settings_Tab::Language: {
@@ -282,14 +289,14 @@ void layout_tab(Settings_Tab tab) {
         case Settings_Tab::Controls: layout_controls(); return;
         case Settings_Tab::Privacy:
             toggle(col, 432, 466, Menu_Act::Usage_Sharing, "settings.usage_share", usage_state.sharing);
-            left_button(col, 512, 548, Menu_Act::Privacy_Policy, "usage.privacy_policy", BLUE, 220);
+            wide_button(col, 512, 548, Menu_Act::Privacy_Policy, "usage.privacy_policy", BLUE);
             return;
         case Settings_Tab::Files: {
             // Only files a revert can still fix: the map is not one of them,
             // nor a file an earlier revert already wrote back.
             const Stock_Files_State& st = stock_files;
             Stock_Set fixable = st.changed & (Stock_Set) ~(st.after_run | st.restart | stock_bit(Stock_File::Map));
-            left_button(col, 392, 428, Menu_Act::Stock_Revert, "stock.revert", BLUE, 220).disabled = fixable == 0;
+            wide_button(col, 392, 428, Menu_Act::Stock_Revert, "stock.revert", BLUE).disabled = fixable == 0;
             return;
         }
         case Settings_Tab::Admin: {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/sfx.h"
+#include "config/config.h"
 #include "core/game_status.h"
 #include "hud/hud_common.h"
 #include "input/toolbar.h"
@@ -17,6 +18,7 @@
 #include "state/camera_view.h"
 #include "state/dev_state.h"
 #include "state/flash.h"
+#include "state/input_state.h"
 #include "state/tool_state.h"
 #include "state/toolbar_buttons.h"
 #include "state/toolbar_state.h"
@@ -112,13 +114,26 @@ bool officer_toggle_click(V2 p, bool right, bool hover_only) {
 void officer_toggle_push_boxes() {
     Officer_Toggle_Layout l;
     if (!officer_toggle_rects(&l)) return;
-    push_ui_rect(l.x0, l.y0, l.x1, l.y1, ui_pack_color(77 / 255.0f, 140 / 255.0f, 115 / 255.0f, 1));
-    push_ui_rect(l.x0 + 2, l.y0 + 2, l.x1 - 2, l.y1 - 2, ui_pack_color(18 / 255.0f, 20 / 255.0f, 15 / 255.0f, 0.94f));
-    const bool kite = officer_behavior == Officer_Behavior::Kite;
-    const f32* on = kite ? l.kite : l.guard;
-    const f32* off = kite ? l.guard : l.kite;
-    push_ui_rect(on[0], on[1], on[2], on[3], ui_pack_color(56 / 255.0f, 120 / 255.0f, 90 / 255.0f, 1));
-    push_ui_rect(off[0], off[1], off[2], off[3], ui_pack_color(40 / 255.0f, 44 / 255.0f, 52 / 255.0f, 1));
+    push_ui_rect(l.x0, l.y0, l.x1, l.y1, ui_pack_color(77 / 255.0f, 82 / 255.0f, 92 / 255.0f, 1));
+    push_ui_rect(l.x0 + 2, l.y0 + 2, l.x1 - 2, l.y1 - 2, ui_pack_color(18 / 255.0f, 20 / 255.0f, 23 / 255.0f, 240 / 255.0f));
+    // The current behaviour's button in the officers' colour; the other
+    // lights up under the mouse.
+    const f32* police = config.col_police;
+    const V2 m = input.mouse_pos;
+    auto button = [&](const f32 r[4], Officer_Behavior b) {
+        const bool selected = officer_behavior == b;
+        u32 frame = ui_pack_color(0.42f, 0.44f, 0.50f, 1), fill = ui_pack_color(0.16f, 0.17f, 0.20f, 1);
+        if (selected) {
+            frame = ui_pack_color(police[0], police[1], police[2], police[3]);
+            fill = ui_pack_color(0.35f * police[0], 0.35f * police[1], 0.35f * police[2], 1);
+        } else if (holds(r, m)) {
+            frame = ui_pack_color(0.86f, 0.88f, 0.92f, 1);
+        }
+        push_ui_rect(r[0], r[1], r[2], r[3], frame);
+        push_ui_rect(r[0] + 2, r[1] + 2, r[2] - 2, r[3] - 2, fill);
+    };
+    button(l.kite, Officer_Behavior::Kite);
+    button(l.guard, Officer_Behavior::Guard);
 }
 
 void officer_toggle_draw_text() {

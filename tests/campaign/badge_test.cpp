@@ -13,6 +13,10 @@
 #include "hud/endscreen.h"
 #include "install/install.h"
 #include "campaign/stage_start.h"
+#include "campaign/progress.h"
+#include "campaign/stage_flow.h"
+#include "coop/coop_play.h"
+#include "state/coop_state.h"
 #include "lang/lang.h"
 #include "online/leaderboard.h"
 #include "platform/clock.h"
@@ -207,6 +211,38 @@ TEST_F(BattleEndTest, WinRaisesTheBadgeAndBest) {
     EXPECT_EQ(s.badge, (u8)Badge::Silver);
     EXPECT_EQ(s.percent, 15.0f);
     EXPECT_EQ(battle_result.previous.played, false);
+}
+
+TEST_F(BattleEndTest, WinInACampaignRecordsTheNextStage) {
+    at_stage(1);
+    stage_flow.ready_money = 120;
+    stage_flow.ready_plan.gates = {V2{3, 4}};
+    campaign_run.loadout[0] = 2;
+    saved(100);
+    battle_end(true);
+    ASSERT_EQ(progress_current.history.size(), 3u);  // zeroed entries up to the next stage
+    EXPECT_FALSE(progress_current.history[0].present);
+    const History_Entry& e = progress_current.history[2];
+    EXPECT_TRUE(e.present);
+    EXPECT_EQ(e.money, 120.0f);
+    EXPECT_FALSE(e.reprice);
+    EXPECT_EQ(e.loadout[0], 2);
+    EXPECT_EQ(e.plan.gates.size(), 1u);
+
+    // A co-op guest on the host's campaign only marks the stage reached.
+    progress_current.history.clear();
+    game_status.game_state = Game_State::Playing;
+    coop_state.phase = Coop_Phase::Connected;
+    coop_state.side = Side::Guest;
+    coop_run.coop_run = true;
+    battle_end(true);
+    coop_state = Coop_State{};
+    coop_run = Coop_Run{};
+    stage_flow = Stage_Flow{};
+    ASSERT_EQ(progress_current.history.size(), 3u);
+    EXPECT_TRUE(progress_current.history[2].present);
+    EXPECT_EQ(progress_current.history[2].money, 0.0f);
+    EXPECT_TRUE(progress_current.history[2].plan.gates.empty());
 }
 
 TEST_F(BattleEndTest, LossKeepsBadgeAndMarksPlayed) {

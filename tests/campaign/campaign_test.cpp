@@ -1,8 +1,27 @@
 #include <gtest/gtest.h>
 
 #include "campaign/campaign.h"
+#include "campaign/marker_flags.h"
+#include "campaign/progress.h"
 
 namespace {
+
+// Ending a run lets go of its progress record and its stage's flags, so
+// nothing saved afterwards (a perk picked on a procedural city) reaches the
+// campaign's file.
+TEST(Campaign, ClearDropsTheProgressRecordAndTheFlags) {
+    progress_current.key = "Seattle, WA";
+    progress_current.resume_stage = 2;
+    progress_current.perks[0].filled = true;
+    marker_flags.push_back(Marker_Flag{{10, 20}, 1});
+    broken_wall_marks.resize(3);
+    campaign_clear();
+    EXPECT_TRUE(progress_current.key.empty());
+    EXPECT_EQ(progress_current.resume_stage, -1);
+    EXPECT_FALSE(progress_current.perks[0].filled);
+    EXPECT_TRUE(marker_flags.empty());
+    EXPECT_TRUE(broken_wall_marks.empty());
+}
 
 TEST(Campaign, Shift) {
     Campaign c;

@@ -226,6 +226,29 @@ TEST(PlanLines, EveryElementComesBackAsItWasWritten) {
     EXPECT_EQ(kept.zone_sizes, (std::vector<i64>{3}));
 }
 
+TEST(PlanLines, NamesFollowThePayloadAndTheCharge) {
+    Plan_Snapshot s;
+    s.nests.push_back({{1, 2}, {1, 0}, 2, false, {}, Payload::Gas});
+    s.mortars.push_back({{3, 4}, 2, {}, Payload::Railgun});
+    s.mines.push_back({{5, 6}, Charge::Napalm});
+    s.c4s.push_back({{7, 8}, Charge::Chemical});
+    EXPECT_EQ(text_of(s),
+              "board railgun = 3.000 4.000 2\n"
+              "board gas_mortar = 1.000 2.000 1.00000 0.00000 2\n"
+              "board napalm_drum = 5.000 6.000\n"
+              "board chemical_mine = 7.000 8.000\n");
+    // Each comes back as the element its payload makes: the gas Turret a gas
+    // mortar, the napalm mine a napalm drum, the chemical charge a chemical mine.
+    const Plan_Snapshot back = read_text(text_of(s));
+    ASSERT_EQ(back.mortars.size(), 1u);
+    EXPECT_EQ(back.mortars[0].payload, Payload::Gas);
+    EXPECT_TRUE(back.nests.empty());
+    ASSERT_EQ(back.c4s.size(), 1u);
+    EXPECT_EQ(back.c4s[0].charge, Charge::Napalm);
+    ASSERT_EQ(back.mines.size(), 1u);
+    EXPECT_EQ(back.mines[0].charge, Charge::Chemical);
+}
+
 TEST(PlanLines, LegacyCosts) {
     config_defaults(config);
     config.barricade_cost = 5;

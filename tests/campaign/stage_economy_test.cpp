@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "campaign/campaign.h"
+#include "campaign/plan.h"
+#include "campaign/progress.h"
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
 #include "campaign/unlocks.h"
@@ -42,6 +44,16 @@ struct Economy : ::testing::Test {
         sandbox_state.sandbox_on = false;
         unlock_state = Unlock_State{};
         player_settings.roster_battle = {};
+    }
+    // Stage 3 of 3 on a map of 15000 potential civilians, the earlier crowds
+    // 0 and 15000: grants of 1000 and 4000 before it, no cap, no bonus.
+    void third_stage_of_three() {
+        config.money_half_civilians = 15000;
+        config.max_civilians = 0;
+        config.max_civilians_per_land_km2 = 0;
+        config.unspent_bonus_percent = 0;
+        install_world.civilians_potential = 15000;
+        campaign(3, 2, {0, 15000});
     }
     // A campaign of `stages` stages, playing stage `at`, with the earlier crowds given.
     void campaign(i64 stages, i64 at, std::vector<i64> earlier) {
@@ -247,12 +259,7 @@ TEST_F(Economy, ClampTrimsLockedCappedAndUnaffordableLevels) {
 }
 
 TEST_F(Economy, RepricingLaysTheStageWithTheEarlierGrants) {
-    config.money_half_civilians = 15000;
-    config.max_civilians = 0;
-    config.max_civilians_per_land_km2 = 0;
-    config.unspent_bonus_percent = 0;
-    install_world.civilians_potential = 15000;
-    campaign(3, 2, {0, 15000});
+    third_stage_of_three();
     stage_economy.carried = 123;
     stage_economy.reprice = stage_economy.cumulative_grant = true;
     // The carried money becomes the earlier grants (1000 + 4000): nothing is laid yet.
@@ -262,6 +269,33 @@ TEST_F(Economy, RepricingLaysTheStageWithTheEarlierGrants) {
     EXPECT_EQ(stage_globals.start_money, 9000);
     EXPECT_FALSE(stage_economy.reprice);
     EXPECT_FALSE(stage_economy.cumulative_grant);
+}
+
+TEST_F(Economy, RepricedCoopResumeKeepsTheNewPricesAndHandsNothingOver) {
+    third_stage_of_three();
+    progress_current = Progress{};
+    progress_current.key = "Testville";
+    progress_current.resume_board = true;
+    progress_current.coop_guest.on = true;
+    progress_current.coop_guest.host_money = 77;
+    progress_current.coop_guest.guest_money = 55;
+    coop_state.phase = Coop_Phase::Connected;
+    coop_state.side = Side::Host;
+    coop_state.restored_gmoney_set = false;
+    stage_economy.reprice = true;
+    set_map_key();
+    EXPECT_NE(stage_globals.money, 77.0f) << "the money saved under the old prices came back";
+    EXPECT_EQ(stage_globals.money, stage_globals.start_money);
+    EXPECT_FALSE(coop_state.restored_gmoney_set);
+
+    // Without a reprice the host's saved money and the guest's come back.
+    game_status.app_mode = App_Mode::Globe;
+    set_map_key();
+    EXPECT_EQ(stage_globals.money, 77.0f);
+    EXPECT_TRUE(coop_state.restored_gmoney_set);
+    EXPECT_EQ(coop_state.restored_gmoney, 55.0f);
+    progress_current = Progress{};
+    coop_state = Coop_State{};
 }
 
 }  // namespace

@@ -763,3 +763,47 @@ TEST_F(Globe_Screen, AFrameEndsAnEditorTestPlayLeftForTheMenu) {
     globe_frame();
     EXPECT_FALSE(editor.test_playing);
 }
+
+// A rebuilt scenario list (a download, a deletion) while the globe shows:
+// the pins are rebuilt from it, the entry in focus keeps the focus while it is
+// listed, and when it is gone the first entry of the rows takes it.
+TEST_F(Globe_Screen, ListRebuildMovesTheFocusOnlyWhenItsEntryIsGone) {
+    auto keyed = [](const char* key) {
+        Scenario_Entry e = entry(true);
+        e.key = key;
+        return e;
+    };
+    globe_view.level = Globe_Level::List;
+    globe_view.tab = 1;
+    scenario_list = {keyed("a"), keyed("b"), keyed("c")};
+    menu_selected = 1;
+    globe_view.show_info = true;
+    globe_follow_list();
+    EXPECT_EQ(globe_pins_state.built_list, scenario_list_builds);
+    EXPECT_EQ(globe_view.focus_key, "b");
+
+    scenario_list = {keyed("b"), keyed("c")};  // the list followed the key to its new place
+    menu_selected = 0;
+    scenario_list_builds++;
+    globe_follow_list();
+    EXPECT_EQ(globe_pins_state.built_list, scenario_list_builds);
+    EXPECT_EQ(menu_selected, 0);
+    EXPECT_EQ(globe_view.focus_key, "b");
+
+    scenario_list = {keyed("a"), keyed("c")};  // "b" is gone; the index stayed
+    scenario_list_builds++;
+    globe_follow_list();
+    EXPECT_TRUE(globe_view.show_info);
+    EXPECT_EQ(menu_selected, 0);
+    EXPECT_EQ(globe_view.focus_key, "a");
+
+    // Every campaign opened from the console: the pins are built again with their locks.
+    globe_view.pins = {pin(0, 10, 20)};
+    globe_follow_list();
+    EXPECT_EQ(globe_view.pins.size(), 1u) << "nothing changed";
+    campaign_locks_off = true;
+    globe_follow_list();
+    EXPECT_TRUE(globe_view.pins.empty()) << "rebuilt (these entries have no map to stand on)";
+    EXPECT_EQ(globe_view.focus_key, "a");
+    campaign_locks_off = false;
+}

@@ -18,6 +18,7 @@
 #include "hud/coop_marks.h"
 #include "hud/flash_box.h"
 #include "hud/hud_frame.h"
+#include "tips/ability_tip.h"
 #include "state/money_text.h"
 #include "install/install.h"
 #include "lang/lang.h"
@@ -558,6 +559,31 @@ TEST(CoopPings, RingsLeaveTheirMiddleAndArrowsPointAtTheTip) {
     EXPECT_NEAR(bottom - top, 2 * 0.42f * 24, 1.1f);
     ui_rects.rects.clear();
     ui_rects.colors.clear();
+}
+
+// The ability tooltip's texts stand where its box's height rule leaves room:
+// the title in the header band, the effect lines from 42 down, each row's
+// letters 3 below its top, and the footer inside the box's bottom edge.
+TEST(Ability_Tip_Draw, TextsFitTheBoxTheLayoutMade) {
+    Ability_Tip t;
+    t.title = "Title";
+    t.effect = "short effect";
+    abtip_row(&t, "Label\tValue", 0);
+    abtip_row(&t, "Warned\tV", 1);
+    t.note = "a note";
+    t.footer = "footer";
+    abtip_layout(&t);
+    const std::vector<Abtip_Text> texts = abtip_texts(t);
+    ASSERT_EQ(texts.size(), 1u + 1 + 4 + 1 + 1);
+    EXPECT_FLOAT_EQ(texts[0].y, t.y0 + 12);  // inside the band 2..32
+    EXPECT_LE(texts[0].y + 16, t.y0 + 32);
+    EXPECT_FLOAT_EQ(texts[1].y, t.y0 + 45);
+    EXPECT_EQ(texts[1].color.r, 236);
+    EXPECT_EQ(texts[4].color.g, 156);                      // a row's label
+    EXPECT_EQ(texts[5].color.g, 190);                      // the flagged row's value
+    EXPECT_EQ(texts[3].color.g, 232);                      // a plain value
+    EXPECT_FLOAT_EQ(texts.back().y + 16 + 13 + 10, t.y1);  // the footer's 32-high row, then 10
+    for (const Abtip_Text& r : texts) EXPECT_LE(r.y + 16, t.y1 - 2) << r.text;
 }
 
 }  // namespace

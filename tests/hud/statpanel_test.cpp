@@ -5,6 +5,8 @@
 // option states, and the upgrades page's prices and refusals.
 #include <gtest/gtest.h>
 
+#include "tips/ability_texts.h"
+
 #include <string>
 
 #include "../planning/placement_fixture.h"
@@ -415,6 +417,7 @@ TEST_F(Statp_Board, BuildingPanelOptionStatesFollowZoneAndGarrison) {
     ASSERT_GE(ability_row, 0);
     EXPECT_EQ(out.rows[(size_t)ability_row].value, lang_get("statpanel.needs_safezone"));
     EXPECT_TRUE(out.value_warn[(size_t)ability_row]);
+    EXPECT_EQ(out.note_count, 0);  // nothing picked: the options below say it
 
     zone(80, 80, 160, 160);
     building_classes.bldg_pick[0] = (u8)Bldg_Ability::Speed;
@@ -430,6 +433,11 @@ TEST_F(Statp_Board, BuildingPanelOptionStatesFollowZoneAndGarrison) {
     for (i64 i = 0; i < in.row_count; i++)
         needs_unit |= in.rows[(size_t)i].value == lang_get("statpanel.needs_unit") && in.value_warn[(size_t)i];
     EXPECT_TRUE(needs_unit);
+    // The picked ability's effect is the note under the rows.
+    char effect[512];
+    const std::string_view speed = abtip_effect_text(effect, Bldg_Ability::Speed);
+    ASSERT_GT(in.note_count, 0);
+    EXPECT_EQ(speed.substr(0, in.note_lines[0].size()), in.note_lines[0]);
 
     // A fuel depot never asks for a zone and has no options.
     Stat_Panel fuel;
@@ -439,6 +447,7 @@ TEST_F(Statp_Board, BuildingPanelOptionStatesFollowZoneAndGarrison) {
     for (i64 i = 0; i < fuel.row_count; i++)
         explosive |= fuel.rows[(size_t)i].value == lang_get("building.ability.explosive") && !fuel.value_warn[(size_t)i];
     EXPECT_TRUE(explosive);
+    EXPECT_GT(fuel.note_count, 0);
 
     // In battle the options and the next-unpicked button are not filled.
     game_status.game_state = Game_State::Playing;
@@ -446,6 +455,15 @@ TEST_F(Statp_Board, BuildingPanelOptionStatesFollowZoneAndGarrison) {
     statp_fill_bldg(&battle, 0);
     EXPECT_EQ(battle.bldg_line_count, 0);
     EXPECT_FALSE(battle.next_unpicked);
+    EXPECT_GT(battle.note_count, 0);  // the note stays
+    // Unpicked in battle: the note lists what the class can become.
+    building_classes.bldg_pick[0] = 0;
+    Stat_Panel unpicked;
+    statp_fill_bldg(&unpicked, 0);
+    char list[512];
+    const std::string_view can = abtip_ability_text(list, Class_List::Armory);
+    ASSERT_GT(unpicked.note_count, 0);
+    EXPECT_EQ(can.substr(0, unpicked.note_lines[0].size()), unpicked.note_lines[0]);
 }
 
 TEST_F(Statp_Board, SelectedBuildingShowsAPanelThatTheHitTestCovers) {

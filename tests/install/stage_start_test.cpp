@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include "campaign/unlocks.h"
+#include "state/sandbox.h"
 #include <unistd.h>
 #include "core/game_status.h"
 #include "abilities/blasts.h"
@@ -298,11 +301,16 @@ TEST_F(Retry_Test, CampaignRetryRestoresTheSnapshotTwiceThenInstallsAfterACrowdC
     i64 crowd = units.count;
     stage_flow.ready_money = 700;
     V2 crop = install_world.crop_offset;
+    // A tracked flawless run: giving a battle up ends that, in the run and in its save.
+    campaign_run.tallies.clean[0] = true;
+    progress_current.achievements.tracking = progress_current.achievements.flawless = true;
     for (int k = 0; k < 2; ++k) {
         battle();
         replay_battle.resize(1);
         replay_battle[0].points = {{10, 20}};
         stage_retry();
+        EXPECT_FALSE(campaign_run.tallies.clean[0]);
+        EXPECT_FALSE(progress_current.achievements.flawless);
         // The battle's actions are kept for the next battle in the map file's frame.
         ASSERT_EQ(replay_stage.size(), 1u);
         EXPECT_EQ(replay_stage[0].points[0], (V2{10 + crop.x, 20 + crop.y}));
@@ -442,6 +450,8 @@ TEST_F(Retry_Test, ProceduralCityRetryRegeneratesTheCity) {
     i64 crowd = units.n_civilian;
     ASSERT_GT(crowd, 0);
     stage_flow.ready_money = 250;
+    // A sniper far off the map cannot stand again: its price comes back.
+    stage_flow.ready_plan.snipers.push_back({{-5000, -5000}, {1, 0}, 1, false, {}});
     game_status.game_state = Game_State::Lost;
     stage_globals.battle_time = 40;
     append_unit({10, 10}, Kind::Zombie, 10.0f);
@@ -452,9 +462,36 @@ TEST_F(Retry_Test, ProceduralCityRetryRegeneratesTheCity) {
     EXPECT_EQ(game_status.game_state, Game_State::Planning);
     EXPECT_EQ(units.n_zombie, 0);
     EXPECT_EQ(units.n_civilian, crowd);
-    EXPECT_EQ(stage_globals.money, 250);
+    EXPECT_GT(stage_globals.money, 250);
+    EXPECT_EQ(plan_refund, 0);
     EXPECT_EQ(stage_globals.battle_time, 0);
     EXPECT_FALSE(stage_flow.retry_running);
+}
+
+TEST_F(Retry_Test, BreachedRetryCountsOnlyUnderTheUnlockOrderOutsideASandbox) {
+    config.city_blocks_x = config.city_blocks_y = 2;
+    config.initial_civilians = 20;
+    fresh_planning_reset();
+    struct Case {
+        const char* name;
+        bool order, sandbox, broke;
+        i64 counted;
+    };
+    for (const Case& c : {Case{"counted", true, false, true, 1}, Case{"no unlock order", false, false, true, 0},
+                          Case{"sandbox", true, true, true, 0}, Case{"no wall broke", true, false, false, 0}}) {
+        unlock_state = Unlock_State{};
+        unlock_state.active = c.order;
+        unlock_state.breach_restarts_per_unlock = 5;
+        sandbox_state.sandbox_on = c.sandbox;
+        buildings.broken_cells.clear();
+        if (c.broke) buildings.broken_cells.push_back({7, 1});
+        game_status.game_state = Game_State::Lost;
+        stage_retry();
+        EXPECT_EQ(unlock_state.breach_restarts, c.counted) << c.name;
+    }
+    unlock_state = Unlock_State{};
+    sandbox_state.sandbox_on = false;
+    buildings.broken_cells.clear();
 }
 
 TEST(MapLoadBundled, NeubrandenburgComesFromThePlaceCache) {

@@ -12,8 +12,12 @@
 #include "globe/run_modes.h"
 #include "lang/lang.h"
 #include "menus/globe_widgets.h"
+#include "menus/menu_actions.h"
+#include "state/player_settings.h"
+#include "state/sandbox.h"
 #include "menus/widgets.h"
 #include "mods/mods.h"
+#include "platform/app.h"
 #include "state/coop_state.h"
 #include "support/test_paths.h"
 #include "text/ui_layers.h"
@@ -360,4 +364,42 @@ TEST_F(Globe_Widgets, GuestSeesTheHostsPicksGreyedWithTheHostsName) {
     }
     coop_state = Coop_State{};
     lang_table = Lang_Table{};
+}
+
+// The sandbox switch saves the choice and leaves the list on the selection:
+// the entry in focus stays when the list still holds it, else the first
+// entry is focused, and the list scrolls back to it.
+TEST_F(Globe_Widgets, SandboxSwitchKeepsOrMovesTheFocus) {
+    Temp_Cwd cwd;  // the switch saves the settings file
+    const Player_Settings keep = player_settings;
+    const Config keep_config = config;
+    app_set_headless_size(1280, 800);
+    Scenario_Entry own;
+    own.user = true;
+    own.stages = 1;
+    scenario_list.assign(30, own);
+    globe_view.level = Globe_Level::List;
+    globe_view.level_t = 1;
+    globe_view.tab = 1;
+    struct Case {
+        bool shown;
+        i64 selected, focus;
+    } cases[] = {{true, 20, 20}, {false, 20, 0}, {true, -1, 0}};
+    for (const Case& c : cases) {
+        menu_selected = c.selected;
+        globe_view.show_info = c.shown;
+        globe_view.list_scroll = 25;
+        const bool was = player_settings.sandbox;
+        sandbox_toggle();
+        EXPECT_NE(player_settings.sandbox, was);
+        EXPECT_EQ(menu_selected, c.focus) << c.selected;
+        EXPECT_TRUE(globe_view.show_info);
+        const i64 shown = globe_list_visible(UI.x, UI.y, (i64)globe_view.rows.size()).visible;
+        EXPECT_LE(globe_view.list_scroll, c.focus) << c.selected;
+        EXPECT_GT(globe_view.list_scroll + shown, c.focus) << c.selected;
+    }
+    player_settings = keep;
+    sandbox_state = Sandbox_State{};
+    config = keep_config;
+    app_set_headless_size(0, 0);
 }

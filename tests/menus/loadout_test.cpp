@@ -269,6 +269,10 @@ TEST_F(Loadout, CardAndRechargeTexts) {
     EXPECT_EQ(loadout_card_level_text(tank, false), "loadout.level_nocap");
     EXPECT_EQ(loadout_card_level_text(tank, true), "loadout.card_level_nocap");
     EXPECT_EQ(loadout_item_name(19), "?");
+    // Money prices carry the bar's unit: walls are priced per cell.
+    const std::string wall = tool_price_text(Tool::SafeZone);
+    EXPECT_EQ(wall.rfind("bar.price_unit.cell"), wall.size() - std::string("bar.price_unit.cell").size()) << wall;
+    EXPECT_EQ(tool_price_text(Tool::Sniper).find("bar.price_unit"), std::string::npos);
     // 30 s at level 3 with 25% per level: ceil(30 / 1.5 - 0.001) = 20 s.
     config.ability_cooldown[tank] = 30;
     config.ability_level_recharge_percent = 25;

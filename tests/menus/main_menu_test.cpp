@@ -384,6 +384,53 @@ TEST_F(Main_Menu_Test, MapInfoLineWrapsInsteadOfBeingCut) {
     }
 }
 
+// Every info text may name the entry, its map file's stem and the map's size.
+TEST_F(Main_Menu_Test, MapInfoFillsTheNameTheStemAndTheSize) {
+    lang_table.texts["menu.map_info"] = std::make_unique<std::string>("{name}|{stem}|{w}|{h}|{buildings}");
+    Scenario_Entry e;
+    e.name = "Harbour";
+    e.map = "city";
+    e.width_m = 5240;
+    e.height_m = 3000;
+    e.buildings = 42;
+    e.map_present = true;
+    EXPECT_EQ(map_info_text(e), std::make_pair(std::string("Harbour|city|5.2|3.0|42"), false));
+    e.map_present = false;
+    EXPECT_TRUE(map_info_text(e).second);
+    lang_table.texts.erase("menu.map_info");
+}
+
+// The blank-map builder opens the editor and drops the last stage's settings layer.
+TEST_F(Main_Menu_Test, OpenEditorDropsTheStageSettings) {
+    const App_Mode mode = game_status.app_mode;
+    config_files.stage_text = "[money]\nstart = 5\n";
+    set_menu_status("old");
+    menu_open_editor();
+    EXPECT_EQ(game_status.app_mode, App_Mode::Editor);
+    EXPECT_TRUE(config_files.stage_text.empty());
+    EXPECT_TRUE(menu_status.empty());
+    game_status.app_mode = mode;
+}
+
+// EDIT MAP opens a player's own map by name; on any other entry the act does
+// nothing (a stock map of the same stem is not the player's to edit).
+TEST_F(Main_Menu_Test, EditMapOnlyForAPlayersOwnMap) {
+    const App_Mode mode = game_status.app_mode;
+    game_status.app_mode = App_Mode::Menu;
+    Scenario_Entry e;
+    e.name = "Town";
+    e.map = "";  // an empty name opens a blank map: the act itself decides
+    e.map_present = true;
+    scenario_list.assign(1, e);
+    menu_selected = 0;
+    activate_widget(Menu_Act::Edit_Map);
+    EXPECT_EQ(game_status.app_mode, App_Mode::Menu);
+    scenario_list[0].user = true;
+    activate_widget(Menu_Act::Edit_Map);
+    EXPECT_EQ(game_status.app_mode, App_Mode::Editor);
+    game_status.app_mode = mode;
+}
+
 TEST(Leaderboard_Acts, StageStepsWrapAndAnEntryWithoutStagesStays) {
     struct Case {
         i64 stage, stages, dir, want;

@@ -9,6 +9,7 @@
 #include "core/game_status.h"
 #include "menus/pause_menu.h"
 #include "menus/widgets.h"
+#include "state/coop_state.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ TEST(Pause_Menu, ContinueIsOfferedWhileTheNextStageWasReached) {
         bool hardcore;
         Game_State state;
         bool offered;
+        bool guest = false;      // a co-op guest the host has greeted
+        bool following = false;  // ... while it follows the host's pick
     };
     const Case cases[] = {
         {"reached", true, 0, true, false, false, Game_State::Planning, true},
@@ -30,6 +33,8 @@ TEST(Pause_Menu, ContinueIsOfferedWhileTheNextStageWasReached) {
         {"last stage", true, 1, true, true, false, Game_State::Planning, false},
         {"hardcore battle", true, 0, true, true, true, Game_State::Playing, false},
         {"hardcore planning", true, 0, true, true, true, Game_State::Planning, true},
+        {"co-op guest: the host picks", true, 0, true, false, false, Game_State::Planning, false, true},
+        {"co-op guest following the host", true, 0, true, false, false, Game_State::Planning, true, true, true},
     };
     for (const Case& c : cases) {
         campaign_run = Campaign_Run{};
@@ -42,6 +47,13 @@ TEST(Pause_Menu, ContinueIsOfferedWhileTheNextStageWasReached) {
         progress_current.stages[1].played = c.played;
         stage_start_state.hardcore = c.hardcore;
         game_status.game_state = c.state;
+        coop_state = Coop_State{};
+        if (c.guest) {
+            coop_state.phase = Coop_Phase::Connected;
+            coop_state.side = Side::Guest;
+            coop_state.greeted = true;
+            coop_state.following = c.following;
+        }
         pause_menu_widgets();
         bool offered = false;
         for (const Widget& w : widgets) offered = offered || w.act == Menu_Act::Continue_Stage;
@@ -49,6 +61,7 @@ TEST(Pause_Menu, ContinueIsOfferedWhileTheNextStageWasReached) {
     }
     campaign_run = Campaign_Run{};
     progress_current = Progress{};
+    coop_state = Coop_State{};
     stage_start_state = Stage_Start_State{};
     game_status = Game_Status{};
     widgets_clear();

@@ -19,6 +19,7 @@
 #include "core/game_status.h"
 #include "editor/editor_state.h"
 #include "menus/confirm.h"
+#include "menus/credits.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
@@ -253,6 +254,27 @@ TEST_F(Confirm, PanelSizes) {
     EXPECT_FLOAT_EQ(l.bottom - l.y0, 306);
 }
 
+// A drawn body is offered the window less 64 across and what the texts, the
+// footer and 32 more leave of its height; the panel grows by its height and
+// is at least 48 wider than it.
+TEST_F(Confirm, DrawnBodyTakesTheRoomTheTextsLeave) {
+    static V2 offered;
+    open();
+    confirm_modal.footer = "Best today: none";
+    confirm_modal.body_size = [](V2 o) {
+        offered = o;
+        return V2{900, 300};
+    };
+    confirm_modal.body_draw = [](Ui_Rect_List*, f32, f32, f32, f32) {};
+    const Modal_Layout l = modal_layout_for({1280, 800});
+    EXPECT_EQ(l.cell, 16);
+    const f32 texts = 200 + 24 + 32;  // one footer line
+    EXPECT_FLOAT_EQ(offered.x, 1280 - 64);
+    EXPECT_FLOAT_EQ(offered.y, 800 - 24 - texts);
+    EXPECT_FLOAT_EQ(l.bottom - l.y0, texts + 300);
+    EXPECT_FLOAT_EQ(l.x1 - l.x0, 948);
+}
+
 // The dialog's lines stand as far apart as their letters are tall: in normal
 // text 1.5 cells, the body 38 below the title; in the largest text of a font
 // file every line moves down by the letters' growth, and the OK button stays
@@ -366,6 +388,76 @@ TEST(Settings_Screen, RevertOnlyWhileAFileCanStillBeFixed) {
     stock_files = keep;
     settings_screen = Settings_Screen_State{};
     settings_page = Settings_Page{};
+}
+
+// The lone action buttons are at least 220 wide and otherwise the label + 24;
+// the Gameplay tab's reset buttons are the label + 40 at any length.
+TEST(Settings_Screen, ButtonWidthsFollowTheirLabels) {
+    settings_screen = Settings_Screen_State{};
+    settings_page = Settings_Page{};
+    player_settings = Player_Settings{};
+    config_defaults(config);
+    app_set_headless_size(1920, 1080);
+    struct Case {
+        Settings_Tab tab;
+        Menu_Act act;
+        const char* key;
+        f32 pad, least;
+    } cases[] = {
+        {Settings_Tab::Display, Menu_Act::Perf_Test, "settings.perf_test", 24, 220},
+        {Settings_Tab::Privacy, Menu_Act::Privacy_Policy, "usage.privacy_policy", 24, 220},
+        {Settings_Tab::Files, Menu_Act::Stock_Revert, "stock.revert", 24, 220},
+        {Settings_Tab::Gameplay, Menu_Act::Reset_Tutorial, "settings.reset_tutorial", 40, 0},
+    };
+    for (const Case& c : cases) {
+        for (size_t len : {4, 30}) {
+            const std::string label(len, 'W');
+            lang_table.texts[c.key] = std::make_unique<std::string>(label);
+            settings_page.tab = c.tab;
+            settings_widgets();
+            const Widget* found = nullptr;
+            for (const Widget& w : widgets)
+                if (w.act == c.act) found = &w;
+            ASSERT_TRUE(found) << c.key;
+            EXPECT_FLOAT_EQ(found->x1 - found->x0, std::max(c.least, label_width(label) + c.pad)) << c.key << " " << len;
+        }
+    }
+    lang_table = Lang_Table{};
+    app_set_headless_size(0, 0);
+    settings_page = Settings_Page{};
+}
+
+// The credits take the largest text size whose BACK clears the hint line,
+// else the smallest; a narrow window stacks the map data under the people.
+TEST(Credits, ScaleFallsBackAndNarrowWindowsStack) {
+    lang_table = Lang_Table{};  // keys show as themselves
+    struct Case {
+        f32 w, h, scale;
+    } cases[] = {{1920, 700, 16}, {1920, 600, 12}, {1920, 300, 8}};
+    for (const Case& c : cases) {
+        const Credits_Layout l = credits_layout(c.w, c.h);
+        EXPECT_EQ(l.scale, c.scale) << c.h;
+        if (c.scale > 8) { EXPECT_LE(l.back_y1, c.h - 44) << c.h; }
+        EXPECT_FLOAT_EQ(l.back_y1 - l.back_y0, 36);
+    }
+    const Credits_Layout wide = credits_layout(4000, 1400), narrow = credits_layout(600, 1400);
+    ASSERT_FALSE(wide.lines.empty());
+    ASSERT_EQ(wide.lines.size(), narrow.lines.size());
+    const size_t people = 10;  // thirteen entries, three of them blank lines
+    const Credit_Line& people_last = narrow.lines[people - 1];
+    const Credit_Line& map_first = narrow.lines[people];
+    EXPECT_EQ(map_first.x, narrow.lines[0].x);
+    EXPECT_FLOAT_EQ(map_first.y, people_last.y + 25 + 25);  // one pitch past the block's end, plus 25
+    EXPECT_GT(wide.lines[people].x, wide.lines[0].x);
+    EXPECT_FLOAT_EQ(wide.lines[people].y, 160);
+}
+
+TEST(Credits, WrapCutsLongWordsAndDropsBlanks) {
+    EXPECT_TRUE(credit_wrap(10, "").empty());
+    EXPECT_TRUE(credit_wrap(10, "   ").empty());
+    EXPECT_EQ(credit_wrap(4, "abcdefghij"), (std::vector<std::string_view>{"abcd", "efgh", "ij"}));
+    EXPECT_EQ(credit_wrap(9, " one two three "), (std::vector<std::string_view>{"one two", "three"}));
+    EXPECT_EQ(credit_wrap(0, "ab"), (std::vector<std::string_view>{"a", "b"}));
 }
 
 // The tab column fits the widest tab shown: a long Admin label widens it only

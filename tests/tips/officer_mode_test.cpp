@@ -11,10 +11,12 @@
 #include "platform/app.h"
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
+#include "state/input_state.h"
 #include "state/player_settings.h"
 #include "state/tool_state.h"
 #include "state/toolbar_state.h"
 #include "tips/officer_mode.h"
+#include "text/ui_layers.h"
 
 namespace {
 
@@ -111,6 +113,35 @@ TEST_F(Officers, ClicksPickOnlyWithTheLeftButton) {
     EXPECT_EQ(officer_behavior, Officer_Behavior::Guard);
     officer_behavior_flip();
     EXPECT_EQ(officer_behavior, Officer_Behavior::Kite);
+}
+
+// The panel and its two buttons: the current behaviour's button framed in
+// the officers' colour over a darker fill of it, the other lit only under
+// the mouse.
+TEST_F(Officers, ButtonsShowTheCurrentBehaviourAndTheHover) {
+    Officer_Toggle_Layout l;
+    ASSERT_TRUE(officer_toggle_rects(&l));
+    const f32* p = config.col_police;
+    const u32 police = ui_pack_color(p[0], p[1], p[2], p[3]);
+    const u32 police_fill = ui_pack_color(0.35f * p[0], 0.35f * p[1], 0.35f * p[2], 1);
+    const u32 idle = ui_pack_color(0.42f, 0.44f, 0.50f, 1), lit = ui_pack_color(0.86f, 0.88f, 0.92f, 1);
+    struct Case {
+        V2 mouse;
+        u32 guard_frame;
+    } cases[] = {{{-100, -100}, idle}, {{(l.guard[0] + l.guard[2]) / 2, (l.guard[1] + l.guard[3]) / 2}, lit}};
+    for (const Case& c : cases) {
+        input.mouse_pos = c.mouse;
+        ui_rects = Ui_Rect_List{};
+        officer_toggle_push_boxes();
+        ASSERT_EQ(ui_rects.colors.size(), 6u);
+        EXPECT_EQ(ui_rects.colors[0], ui_pack_color(77 / 255.0f, 82 / 255.0f, 92 / 255.0f, 1));
+        EXPECT_EQ(ui_rects.colors[2], police);       // Kite, the current one
+        EXPECT_EQ(ui_rects.colors[3], police_fill);
+        EXPECT_EQ(ui_rects.colors[4], c.guard_frame);
+        EXPECT_EQ(ui_rects.colors[5], ui_pack_color(0.16f, 0.17f, 0.20f, 1));
+    }
+    input = Input_State{};
+    ui_rects = Ui_Rect_List{};
 }
 
 }  // namespace
