@@ -29,6 +29,11 @@
 Install_World install_world;
 Install_State install_state;
 
+bool install_under_way() {
+    const Install_State& st = install_state;
+    return st.pending_present || st.loading_request || st.job || st.restore_request;
+}
+
 const char* const install_timed_names[INSTALL_TIMED_STEPS] = {
     "crop", "bake", "grid", "tables", "water", "ground", "fields", "crowd",
 };

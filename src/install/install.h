@@ -189,6 +189,11 @@ struct Install_State {
     bool restore_dead_ground_due = false; // the battle had changed buildings: the dead ground drawn afresh
 };
 extern Install_State install_state;
+// A map install is under way: from a stage start's PLAY (a map pending, the
+// loading screen asked for) until its job has handed the world over, or a
+// retry's world snapshot waits to be restored. All the while the board is not
+// yet the plan of the stage being planned.
+bool install_under_way();
 
 struct Install_Job {
     Osm_Map* map = nullptr;
