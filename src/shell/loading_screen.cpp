@@ -25,6 +25,7 @@
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "draw/bldg3d_frame.h"
+#include "draw/bldg_view.h"
 #include "render/water_banks.h"
 #include "render/scene.h"
 #include "state/camera_view.h"
