@@ -122,6 +122,7 @@ void battle_extras_ready() {
     e.units_recount_due = e.unit_colors_dirty = e.bridge_gaps_dirty = false;
     e.levelled_seen = buildings.levelled;
     e.ability_use_counts.fill(0);
+    e.other_use_counts.fill(0);
     e.battle_ability_used = false;
     stock_state.recharge_ticks.fill(0);
     e.other_recharge.fill(0);

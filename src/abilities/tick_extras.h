@@ -28,6 +28,7 @@ struct Battle_Extras {
     i64 levelled_seen = 0;            // Buildings.levelled at the last call
     i64 head_count = 0;               // the civilians the share saved is measured against
     std::array<i64, STOCK_ITEM_COUNT> ability_use_counts{};
+    std::array<i64, STOCK_ITEM_COUNT> other_use_counts{};  // the co-op partner's
     bool battle_ability_used = false;
     std::array<i64, LOADOUT_ITEM_COUNT> other_recharge{}; // the co-op partner's recharge counters (ticks); this player's are stock_state.recharge_ticks
     // The stalled-horde clean-up.

@@ -194,6 +194,9 @@ bool campaign_stage_load(i64 stage, const char* reason) {
     campaign_apply_stage(stage);
     sesslog_phase(reason, Game_State::Planning);
     if (!campaign_reload_map()) return false;
+    // Once the world stands the (empty) carried plan is laid and the loadout
+    // held to the new stage's skill points.
+    f.carry_pending = true;
     game_status.game_state = Game_State::Planning;
     std::string n = std::to_string(run.stage + 1), total = std::to_string(run.campaign.stages.size());
     begin_map_loading(std::string(lang_fill("loading.stage", {{"n", n}, {"total", total}})));

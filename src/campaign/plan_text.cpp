@@ -235,7 +235,9 @@ void plan_snapshot_read_line(Plan_Snapshot* s, std::string_view key, std::span<c
         s->ships.push_back({pos, {n[2], n[3]}, tower_ups_parse(f)});
     } else if (key == "evac") {
         Evac_Zone e{};
-        e.kind = (i64)n[0] == 1 ? Evac_Kind::Hold : Evac_Kind::Corridor;
+        // The kind's number truncated is 1: tested on the float, so a huge
+        // number from a damaged file is no out-of-range conversion.
+        e.kind = n[0] >= 1 && n[0] < 2 ? Evac_Kind::Hold : Evac_Kind::Corridor;
         e.a = {n[1], n[2]};
         e.b = {n[3], n[4]};
         e.dir = {n[5], n[6]};

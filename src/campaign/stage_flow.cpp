@@ -209,12 +209,16 @@ bool stage_retry_load() {
     ready_plan_clear();
     replays_clear();
     campaign_apply_stage(run.stage);
+    // The carried plan is laid again once the world stands, as at the
+    // stage's first start.
     if (worldsnap_matches(run.map_path, run.stage, install_world.ring)) {
         install_state.restore_request = true;
+        stage_flow.carry_pending = true;
         game_status.game_state = Game_State::Planning;
         return true;
     }
     if (!campaign_reload_map()) return false;
+    stage_flow.carry_pending = true;
     game_status.game_state = Game_State::Planning;
     i64 total = (i64)run.campaign.stages.size();
     if (total == 1) {

@@ -388,6 +388,7 @@ void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
     // The partner's actions spend the partner's stock: it starts from the
     // partner's loadout, as the partner's own machine fills it.
     stage_globals.other_stock = battle_stock_of(theirs);
+    stage_globals.other_loadout = theirs;
     coop_lockstep_start();
 }
 

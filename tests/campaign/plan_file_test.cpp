@@ -202,6 +202,16 @@ TEST(PlanLines, TheEdgeCasesRead) {
     EXPECT_EQ(s.trap_runs[0].count, 1);
     EXPECT_EQ(s.trap_runs[1].count, 100000);
     EXPECT_EQ(s.trap_runs[1].kind, Trap_Area::Oil);
+
+    // An evacuation zone's kind is its number truncated: 1 (or 1.5) holds,
+    // anything else, a number far past any integer from a damaged file too, is a corridor.
+    s = read_text("board evac = 1.5 0 0 0 0 1 0 5 5 5 5 0 3\n"
+                  "board evac = 1e30 0 0 0 0 1 0 5 5 5 5 0 3\n"
+                  "board evac = -3e38 0 0 0 0 1 0 5 5 5 5 0 3\n");
+    ASSERT_EQ(s.evacs.size(), 3u);
+    EXPECT_EQ(s.evacs[0].kind, Evac_Kind::Hold);
+    EXPECT_EQ(s.evacs[1].kind, Evac_Kind::Corridor);
+    EXPECT_EQ(s.evacs[2].kind, Evac_Kind::Corridor);
 }
 
 TEST(PlanLines, EveryElementComesBackAsItWasWritten) {

@@ -5,6 +5,9 @@
 #include "abilities/actions.h"
 #include "abilities/para_drops.h"
 #include "abilities/strikes.h"
+#include "campaign/stage.h"
+#include "campaign/campaign.h"
+#include "abilities/tick_extras.h"
 #include "campaign/replay.h"
 #include "coop/coop_hash.h"
 #include "coop_fixture.h"
@@ -226,6 +229,36 @@ TEST_F(Lockstep_Test, PartnersAirstrikeSpendsThePartnersStock) {
     EXPECT_EQ(replay_battle[0].kind, Replay_Kind::Airstrike);
     EXPECT_TRUE(replay_battle[0].done);
     clear_bomber();
+}
+
+// The partner's kit is the partner's own: its stock recharges at the
+// partner's levels, as the partner's machine recharges it, and the swap
+// around that work leaves this player's picks and use counts as they were.
+TEST_F(Lockstep_Test, PartnersStockRechargesAtThePartnersLevels) {
+    const Loadout_Counts keep = campaign_run.loadout;
+    const size_t bomber = (size_t)Loadout_Item::Bomber;
+    config.bomber_unlock_seconds = 0;
+    config.ability_cooldown[bomber] = 0.1f;  // three ticks a charge
+    config.ability_charges[bomber] = 2;
+    campaign_run.loadout = {};               // this player took no bomber
+    stage_globals.other_loadout = {};
+    stage_globals.other_loadout[bomber] = 1; // the partner did
+    battle_extras.ability_use_counts = {};
+    battle_extras.ability_use_counts[(size_t)Stock_Item::Bomber] = 5;
+    battle_extras.other_use_counts = {};
+    for (int t = 0; t < 3; t++) coop_tick_impl();
+    EXPECT_EQ(stage_globals.other_stock[(size_t)Stock_Item::Bomber], 1);
+    EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Bomber], 0);
+    EXPECT_EQ(campaign_run.loadout[bomber], 0);
+    EXPECT_EQ(stage_globals.other_loadout[bomber], 1);
+    EXPECT_EQ(battle_extras.ability_use_counts[(size_t)Stock_Item::Bomber], 5);
+    stage_globals_swap();
+    EXPECT_EQ(campaign_run.loadout[bomber], 1);
+    EXPECT_EQ(battle_extras.other_use_counts[(size_t)Stock_Item::Bomber], 5);
+    stage_globals_swap();
+    EXPECT_EQ(campaign_run.loadout[bomber], 0);
+    campaign_run.loadout = keep;
+    battle_extras.ability_use_counts = {};
 }
 
 TEST_F(Lockstep_Test, CommandForASealedTickBreaks) {

@@ -786,6 +786,27 @@ TEST_F(Road_Test, RetryLaysTheReadyPlanAgainWithItsMoney) {
     EXPECT_EQ(stage_globals.money, 650);
 }
 
+// A restart of the stage (the console's reset) starts it as it began: the
+// READY plan goes, the plan carried into the stage is laid again once the
+// world stands, from the snapshot or from the map read again.
+TEST_F(Road_Test, StageRestartLaysTheCarriedPlanAgain) {
+    start(TWO_STAGES);
+    campaign_run.carried = zone_plan();
+    stage_flow.ready_plan = zone_plan();
+    EXPECT_TRUE(stage_retry_load());
+    EXPECT_TRUE(install_state.restore_request);
+    EXPECT_TRUE(plan_snapshot_empty(stage_flow.ready_plan));
+    EXPECT_EQ(install_frame_drive(), Install_Drive::Installed);
+    EXPECT_FALSE(plan_restore_after_install());
+    EXPECT_EQ(zone_state.zones.size(), 1u);
+    campaign_run.campaign.people_per_building_area = 0.5f;  // the map is read again
+    EXPECT_TRUE(stage_retry_load());
+    EXPECT_TRUE(install_state.pending_present);
+    drive_install();
+    EXPECT_FALSE(plan_restore_after_install());
+    EXPECT_EQ(zone_state.zones.size(), 1u);
+}
+
 TEST_F(Road_Test, StageJumpStartsTheStageWithAFreshBoard) {
     shipped_english();
     win_first_stage();
