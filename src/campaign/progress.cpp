@@ -548,8 +548,7 @@ bool progress_any_played(i64 entry) {
 i64 progress_count_won_stages() {
     i64 won = 0;
     Progress p;
-    // Every map on disk, whatever the menu's copy of the list holds now.
-    for (const Scenario_Entry& e : list_scenarios()) {
+    for (const Scenario_Entry& e : scenario_list) {
         if (e.key.empty()) continue;
         progress_load(&p, e.key);
         for (const Stage_Result& r : p.stages) won += r.badge != 0 || r.won;
