@@ -17,8 +17,14 @@
 namespace {
 
 struct LoadingScreen : Log_Gfx {
+    Config saved_config = config;
+    Camera_Window saved_window = camera_window;
     void SetUp() override {
         Log_Gfx::SetUp();
+        // What other tests of this binary leave in the settings and the
+        // window must not decide what these frames draw.
+        config_defaults(config);
+        camera_window = {1280, 800, 1};
         b3d_release();
         Install_World& w = install_world;
         w = Install_World{};
@@ -48,6 +54,8 @@ struct LoadingScreen : Log_Gfx {
         buildings = Buildings{};
         camera = Camera{};
         world_meshes_release();
+        config = saved_config;
+        camera_window = saved_window;
         Log_Gfx::TearDown();
     }
     // The pipelines the loading screen's draws used.
