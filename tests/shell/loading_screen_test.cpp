@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "config/config.h"
+#include "core/game_status.h"
 #include "draw/bldg3d_frame.h"
 #include "draw/world_meshes.h"
 #include "install/install.h"
@@ -12,6 +13,7 @@
 #include "render/log_fixture.h"
 #include "shell/loading_screen.h"
 #include "state/camera_view.h"
+#include "state/player_settings.h"
 #include "world/buildings.h"
 
 namespace {
@@ -19,12 +21,16 @@ namespace {
 struct LoadingScreen : Log_Gfx {
     Config saved_config = config;
     Camera_Window saved_window = camera_window;
+    Player_Settings saved_settings = player_settings;
+    Game_Status saved_status = game_status;
     void SetUp() override {
         Log_Gfx::SetUp();
         // What other tests of this binary leave in the settings and the
         // window must not decide what these frames draw.
         config_defaults(config);
         camera_window = {1280, 800, 1};
+        player_settings = Player_Settings{};
+        game_status.app_mode = App_Mode::Play;  // a stage loads behind these frames
         b3d_release();
         Install_World& w = install_world;
         w = Install_World{};
@@ -56,6 +62,8 @@ struct LoadingScreen : Log_Gfx {
         world_meshes_release();
         config = saved_config;
         camera_window = saved_window;
+        player_settings = saved_settings;
+        game_status = saved_status;
         Log_Gfx::TearDown();
     }
     // The pipelines the loading screen's draws used.
