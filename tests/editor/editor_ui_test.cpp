@@ -259,6 +259,8 @@ TEST_F(Editor_Ui, ViewFitCentresTheMapBetweenThePanels) {
     camera_window = {1280, 800, 1};
     camera = Camera{};
     camera.glide_on = camera.glide_zoom_on = true;
+    // Nothing another test left on the map (roads, water, places) may widen the box.
+    builder_reset();
     builder.source = MAP_SOURCE_NONE;
     builder.buildings.clear();
     Ed_Building b;
