@@ -361,17 +361,11 @@ void cmd_roster_unequip(const Admin_Args& a) {
     roster_slot_click(t, Tool::None, slot - 1);
 }
 
-namespace {
-
-// The planning roster holds t in one of its slots (the player's own roster:
-// the daily's never syncs).
 bool roster_holds(Tool t) {
     for (i64 k = 0; k < ROSTER_SLOTS; k++)
         if (roster_slot_tool(k) == t) return true;
     return false;
 }
-
-}  // namespace
 
 void roster_slots_sync() {
     static constexpr Tool order[16] = {Tool::Garrison, Tool::Sniper,     Tool::Mortar,   Tool::Nest,

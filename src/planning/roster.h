@@ -42,6 +42,8 @@ Roster roster_plan_default();
 
 // The planning roster's tool in slot 0..6 (the daily's units while a daily is played).
 Tool roster_slot_tool(i64 slot);
+// One of the planning roster's slots holds t (in a daily, the day's slots).
+bool roster_holds(Tool t);
 // Puts t into slot 0..6 of the battle or planning list; 0 (None), or the tool
 // that could not be moved aside (then nothing changed).
 Tool roster_slot_check(bool battle, Tool t, i64 slot);

@@ -164,13 +164,6 @@ Tool suggest_tool(Tip_Suggest s) {
     }
 }
 
-// The tool sits in one of the planning roster's slots (the day's units in a daily).
-bool on_plan_roster(Tool t) {
-    for (i64 k = 0; k < ROSTER_SLOTS; k++)
-        if (roster_slot_tool(k) == t) return true;
-    return false;
-}
-
 // The text of the "try other units" tip.
 std::string_view other_units_text(const Tip_Facts& f) {
     const std::string_view have = tips_units_key(f.gun_in_use);
@@ -188,7 +181,7 @@ std::string_view other_units_text(const Tip_Facts& f) {
         case Tip_Suggest::Turret: t = lang_fill("tips.units_turret", {{"have", have}}); break;
         default: return {};
     }
-    if (!on_plan_roster(suggest_tool(f.suggestion))) t = lang_fill("tips.units_equip", {{"tip", t}});
+    if (!roster_holds(suggest_tool(f.suggestion))) t = lang_fill("tips.units_equip", {{"tip", t}});
     return t;
 }
 

@@ -138,12 +138,6 @@ void special_scan(f32 dt) {
     }
 }
 
-bool on_plan_roster(Tool tool) {
-    for (i64 s = 0; s < 7; ++s)
-        if (roster_slot_tool(s) == tool) return true;
-    return false;
-}
-
 i64 stage_no() { return campaign_run.active ? campaign_run.stage : -1; }
 
 bool eligible(Tut_Group g) {
@@ -159,15 +153,15 @@ bool eligible(Tut_Group g) {
         case Tut_Group::Battle: return ready;
         case Tut_Group::Retry:
             return t.breach_seen || state() == Game_State::Lost || done(Tut_Step::Retry);
-        case Tut_Group::Click_Place: return done(Tut_Step::Garrison) && ready && on_plan_roster(Tool::Garrison);
-        case Tut_Group::Bulk: return ready && done(Tut_Step::Click_Place) && on_plan_roster(Tool::Garrison);
+        case Tut_Group::Click_Place: return done(Tut_Step::Garrison) && ready && roster_holds(Tool::Garrison);
+        case Tut_Group::Bulk: return ready && done(Tut_Step::Click_Place) && roster_holds(Tool::Garrison);
         case Tut_Group::Skill_Points: return ready && stage_no() >= 1;
-        case Tut_Group::Mortars: return ready && tool_unlocked(Tool::Mortar) && on_plan_roster(Tool::Mortar);
+        case Tut_Group::Mortars: return ready && tool_unlocked(Tool::Mortar) && roster_holds(Tool::Mortar);
         case Tut_Group::Specials:
             return ready && stage_no() >= 1 && (t.special_exists || done(Tut_Step::Fence_Special));
         case Tut_Group::Airstrike: return ready;
         case Tut_Group::Level_Up: return ready && stage_no() >= 2 && units.n_garrison > 0;
-        case Tut_Group::Snipers: return ready && tool_unlocked(Tool::Sniper) && on_plan_roster(Tool::Sniper);
+        case Tut_Group::Snipers: return ready && tool_unlocked(Tool::Sniper) && roster_holds(Tool::Sniper);
         case Tut_Group::Gates:
             return ready && ((!zone_state.zones.empty() && gate_plan.gate_spots.empty()) || stage_no() >= 3);
         case Tut_Group::Corners: return ready && stage_no() >= 3;
